@@ -1,0 +1,43 @@
+# The two commands a newcomer needs: `make play` and `make test`.
+# Both install what is missing, configure and build first.
+
+ifdef CI
+PRESET ?= ci
+else
+PRESET ?= default
+endif
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+ARGS ?=
+BUILD_DIR := build/$(PRESET)
+
+.PHONY: all deps configure build play test test-asan bench format clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+play: build
+	$(BUILD_DIR)/src/rollbridge $(ARGS)
+
+test: build
+	ctest --preset $(PRESET) -j $(JOBS) --timeout 900
+
+test-asan:
+	@$(MAKE) --no-print-directory test PRESET=asan
+
+bench: build
+	@cmake --build --preset $(PRESET) --target benchmarks -j $(JOBS)
+	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b $(BENCH_ARGS) || exit 1; done
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

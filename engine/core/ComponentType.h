@@ -1,0 +1,94 @@
+#pragma once
+
+// What the engine knows of each component class: its name in content, which per-frame hooks it
+// overrides, how to make and copy one, and the operations that can be invoked by name.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+enum HookBits : std::uint32_t {
+  HookTick = 1u << 0,
+  HookPhysicsStep = 1u << 1,
+  HookLateTick = 1u << 2,
+};
+
+struct ComponentType {
+  std::string name;
+  std::uint32_t hooks = 0;
+  std::function<std::unique_ptr<Component>()> create;                  // empty when not default-constructible
+  std::function<std::unique_ptr<Component>(const Component&)> clone;  // empty when not copyable
+  std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
+
+  template <class T>
+  static ComponentType& Of();
+
+  // Calls the operation registered under `name`; raises KeyNotFound when there is none.
+  void Invoke(Component& target, std::string_view name) const;
+};
+
+std::string DemangledName(const std::type_info& info);
+
+template <class T>
+constexpr std::uint32_t DetectHooks() {
+  std::uint32_t bits = 0;
+  if constexpr (!std::is_same_v<decltype(&T::OnTick), void (Component::*)()>) bits |= HookTick;
+  if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) bits |= HookPhysicsStep;
+  if constexpr (!std::is_same_v<decltype(&T::OnLateTick), void (Component::*)()>) bits |= HookLateTick;
+  return bits;
+}
+
+template <class T>
+ComponentType& ComponentType::Of() {
+  static_assert(std::is_base_of_v<Component, T>);
+  static ComponentType* type = [] {
+    auto* t = new ComponentType();
+    t->name = DemangledName(typeid(T));
+    t->hooks = DetectHooks<T>();
+    if constexpr (std::is_default_constructible_v<T>) {
+      t->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    }
+    if constexpr (std::is_copy_constructible_v<T>) {
+      t->clone = [](const Component& c) { return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c))); };
+    }
+    return t;
+  }();
+  return *type;
+}
+
+// Component classes by their content name. Modules and the game register their classes once
+// at start-up (explicitly: a static library drops self-registering objects nobody references).
+class ComponentRegistry {
+ public:
+  static ComponentRegistry& Get();
+
+  template <class T>
+  ComponentType& Register(std::string name) {
+    ComponentType& t = ComponentType::Of<T>();
+    Add(t, std::move(name));
+    return t;
+  }
+  const ComponentType* Find(std::string_view name) const;
+  std::vector<std::string> Names() const;
+
+ private:
+  void Add(ComponentType& type, std::string name);
+  std::map<std::string, ComponentType*, std::less<>> types_;
+};
+
+// Adds an operation that can be invoked by name on components of class T.
+template <class T>
+void AddOperation(std::string name, void (T::*method)()) {
+  ComponentType::Of<T>().operations[std::move(name)] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineOptions options)
+    : random_(options.seed),
+      wallClock_(options.wallClock ? std::move(options.wallClock) : SystemWallClock()),
+      timers_(*this) {
+  previous_ = g_current;
+  g_current = this;
+  scene_ = std::make_unique<Scene>(*this);
+}
+
+Engine::~Engine() {
+  // The scene goes first, while the modules its components talk to still exist.
+  scene_->DestroyAll();
+  scene_->FlushDestroyed();
+  scene_.reset();
+  while (!modules_.empty()) modules_.pop_back();
+  if (g_current == this) g_current = previous_;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+Engine& Engine::Get() {
+  if (g_current == nullptr) throw Error("no engine is running");
+  return *g_current;
+}
+
+void Engine::Frame(double realDelta) {
+  if (realDelta < 0.0) realDelta = 0.0;
+  time_.unscaledDeltaTime = static_cast<float>(realDelta);
+  time_.unscaledTime += realDelta;
+  const float capped = std::min(static_cast<float>(realDelta), time_.maximumDeltaTime);
+  time_.deltaTime = capped * time_.timeScale;
+  time_.time += time_.deltaTime;
+  ++time_.frameCount;
+
+  physicsAccumulator_ += time_.deltaTime;
+  const double step = time_.fixedDeltaTime;
+  while (step > 0.0 && physicsAccumulator_ + 1e-7 >= step) {
+    physicsAccumulator_ -= step;
+    PhysicsStep();
+  }
+
+  scene_->RunStarts();
+  scene_->RunTicks();
+  timers_.Advance();
+  for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->Update();
+  scene_->RunLateTicks();
+  for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->LateUpdate();
+  for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->EndFrame();
+  scene_->FlushDestroyed();
+}
+
+void Engine::PhysicsStep() {
+  ++time_.physicsStepCount;
+  scene_->RunPhysicsSteps();
+  for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->PhysicsStep(time_.fixedDeltaTime);
+}
+
+void Engine::Report(const Component* c, const char* hook, const std::string& message) {
+  std::string where;
+  if (c != nullptr) {
+    where = (c->hasOwner() ? c->object().name() : std::string("?")) + "/" + c->typeName() + "." + hook;
+  } else {
+    where = hook;
+  }
+  errors_.Report(where, message);
+}
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#pragma once
+
+// The runtime of one run: the scene, the clocks, the random generator, timers, contained
+// errors, the screen, and the modules that take part in the frame.
+//
+// One frame, in order: input (filled by the app before the call), fixed physics steps (hooks,
+// then modules), second creation phases and frame ticks, timers and routines, module updates
+// (tweens), late hooks, module late updates, then freeing what was destroyed.
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Errors.h"
+#include "engine/core/ErrorLog.h"
+#include "engine/core/Module.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/Timers.h"
+
+namespace engine {
+
+struct EngineOptions {
+  std::uint64_t seed = 1;
+  WallClock wallClock;  // empty: the system clock
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  // The engine of this run (the last one made that still exists).
+  static Engine* Current();
+  static Engine& Get();
+
+  Scene& scene() { return *scene_; }
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  Timers& timers() { return timers_; }
+  ErrorLog& errors() { return errors_; }
+  Screen& screen() { return screen_; }
+  double WallClockNow() const { return wallClock_(); }
+  void SetWallClock(WallClock clock) { wallClock_ = std::move(clock); }
+
+  template <class M>
+  M& AddModule(std::unique_ptr<M> module) {
+    M& ref = *module;
+    modules_.push_back(std::move(module));
+    return ref;
+  }
+  template <class M, class... Args>
+  M& EmplaceModule(Args&&... args) {
+    return AddModule(std::make_unique<M>(std::forward<Args>(args)...));
+  }
+  template <class M>
+  M* FindModule() const {
+    for (const auto& m : modules_) {
+      if (auto* t = dynamic_cast<M*>(m.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class M>
+  M& GetModule() const {
+    if (M* m = FindModule<M>()) return *m;
+    throw Error(std::string("engine module missing: ") + typeid(M).name());
+  }
+
+  // Advances one frame by `realDelta` seconds of real time.
+  void Frame(double realDelta);
+  // One fixed physics step (the frame calls this as often as game time asks).
+  void PhysicsStep();
+
+  // Runs fn; an exception it throws is reported once with the component named, and swallowed.
+  template <class F>
+  bool Contain(const Component* c, const char* hook, F&& fn) {
+    try {
+      fn();
+      return true;
+    } catch (const std::exception& e) {
+      Report(c, hook, e.what());
+    } catch (...) {
+      Report(c, hook, "unknown exception");
+    }
+    return false;
+  }
+  void Report(const Component* c, const char* hook, const std::string& message);
+
+ private:
+  Time time_;
+  Random random_;
+  WallClock wallClock_;
+  ErrorLog errors_;
+  Screen screen_;
+  Timers timers_;
+  std::vector<std::unique_ptr<Module>> modules_;
+  std::unique_ptr<Scene> scene_;
+  double physicsAccumulator_ = 0.0;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

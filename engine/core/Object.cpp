@@ -1,0 +1,162 @@
+#include "engine/core/Object.h"
+
+#include <algorithm>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+Object::Object(std::string name) : name_(std::move(name)), transform_(*this) {}
+
+Object::~Object() = default;
+
+void Object::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (scene_ && !dead_) {
+    scene_->RefreshActive(*this);
+  } else {
+    RecomputeActive(parent_ ? parent_->activeInHierarchy_ : true);
+  }
+}
+
+void Object::RecomputeActive(bool parentActive) {
+  activeInHierarchy_ = activeSelf_ && parentActive;
+  for (auto& c : children_) c->RecomputeActive(activeInHierarchy_);
+}
+
+std::size_t Object::siblingIndex() const {
+  if (parent_ == nullptr) return 0;
+  for (std::size_t i = 0; i < parent_->children_.size(); ++i) {
+    if (parent_->children_[i].get() == this) return i;
+  }
+  return 0;
+}
+
+Object* Object::FindChild(std::string_view name) const {
+  for (const auto& c : children_) {
+    if (!c->dead_ && c->name_ == name) return c.get();
+  }
+  return nullptr;
+}
+
+Object* Object::FindPath(std::string_view path) const {
+  const Object* at = this;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    at = at->FindChild(part);
+    if (at == nullptr) return nullptr;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return const_cast<Object*>(at);
+}
+
+bool Object::IsDescendantOf(const Object& other) const {
+  for (const Object* p = parent_; p != nullptr; p = p->parent_) {
+    if (p == &other) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<Object> Object::DetachChild(Object& child) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& p) { return p.get() == &child; });
+  if (it == children_.end()) return nullptr;
+  std::unique_ptr<Object> owned = std::move(*it);
+  children_.erase(it);
+  owned->parent_ = nullptr;
+  return owned;
+}
+
+void Object::SetParent(Object* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  if (newParent == this || (newParent && newParent->IsDescendantOf(*this))) {
+    throw Error("cannot parent " + name_ + " under its own descendant");
+  }
+  if (newParent && newParent->scene_ != scene_) throw Error("cannot parent " + name_ + " across scenes");
+  const Vec3 worldPos = transform_.position();
+  const Quat worldRot = transform_.rotation();
+  const Vec3 worldScale = transform_.lossyScale();
+
+  std::unique_ptr<Object> self;
+  if (parent_) {
+    self = parent_->DetachChild(*this);
+  } else if (scene_) {
+    self = scene_->DetachRoot(*this);
+  } else {
+    throw Error("a prototype's root cannot be re-parented");
+  }
+  parent_ = newParent;
+  if (newParent) {
+    newParent->children_.push_back(std::move(self));
+  } else {
+    scene_->roots_.push_back(std::move(self));
+  }
+  transform_.ParentChanged();
+  if (worldPositionStays) {
+    transform_.SetPosition(worldPos);
+    transform_.SetRotation(worldRot);
+    const Vec3 parentScale = newParent ? newParent->transform_.lossyScale() : Vec3(1.0f);
+    transform_.SetLocalScale(Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+                                  parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
+                                  parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z));
+  }
+  if (scene_) {
+    scene_->RefreshActive(*this);
+  } else {
+    RecomputeActive(parent_ ? parent_->activeInHierarchy_ : true);
+  }
+}
+
+Component& Object::AddComponent(std::unique_ptr<Component> component, const ComponentType& type) {
+  if (dead_) throw Error("cannot add a component to destroyed object " + name_);
+  Component& ref = *component;
+  ref.owner_ = this;
+  ref.type_ = &type;
+  components_.push_back(std::move(component));
+  if (scene_) scene_->ComponentAdded(ref);
+  return ref;
+}
+
+void Object::RemoveComponent(Component& component) {
+  if (component.owner_ != this || component.dead_) return;
+  if (scene_) {
+    scene_->KillComponent(component);
+    return;
+  }
+  auto it = std::find_if(components_.begin(), components_.end(), [&](const auto& p) { return p.get() == &component; });
+  if (it != components_.end()) components_.erase(it);
+}
+
+std::unique_ptr<Object> Object::Clone() const {
+  auto copy = std::make_unique<Object>(name_);
+  copy->tag_ = tag_;
+  copy->activeSelf_ = activeSelf_;
+  copy->transform_.SetLocal(transform_.localPosition(), transform_.localRotation(), transform_.localScale());
+  copy->components_.reserve(components_.size());
+  for (const auto& c : components_) {
+    if (c->dead_) continue;
+    if (!c->type_ || !c->type_->clone) throw Error("component " + c->typeName() + " of " + name_ + " cannot be copied");
+    std::unique_ptr<Component> cc = c->type_->clone(*c);
+    cc->owner_ = copy.get();
+    cc->type_ = c->type_;
+    copy->components_.push_back(std::move(cc));
+  }
+  copy->children_.reserve(children_.size());
+  for (const auto& ch : children_) {
+    if (ch->dead_) continue;
+    auto cc = ch->Clone();
+    cc->parent_ = copy.get();
+    copy->children_.push_back(std::move(cc));
+  }
+  copy->RecomputeActive(true);
+  return copy;
+}
+
+void Object::NoteMoved() {
+  if (scene_ && !movedQueued_ && !dead_) scene_->NoteMoved(*this);
+}
+
+}  // namespace engine

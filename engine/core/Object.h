@@ -1,0 +1,151 @@
+#pragma once
+
+// A scene object: name, one tag, an active flag, a transform, components and children.
+// An object that belongs to no scene is a template's prototype: it is copied, never run.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/ComponentType.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Scene;
+
+class Object : public detail::Tracked {
+ public:
+  explicit Object(std::string name = "Object");
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  ~Object();
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Scene* scene() const { return scene_; }
+  bool isDestroyed() const { return dead_; }
+  Handle<Object> handle() { return Handle<Object>(this); }
+
+  // Hierarchy.
+  Object* parent() const { return parent_; }
+  std::size_t childCount() const { return children_.size(); }
+  Object& child(std::size_t i) const { return *children_[i]; }
+  std::size_t siblingIndex() const;
+  // The direct child of that name (inactive ones included), or nullptr.
+  Object* FindChild(std::string_view name) const;
+  // A descendant by a path of child names separated by '/'.
+  Object* FindPath(std::string_view path) const;
+  // Moves the object under a new parent (nullptr: the scene's top level).
+  void SetParent(Object* parent, bool worldPositionStays = true);
+  bool IsDescendantOf(const Object& other) const;
+
+  // Components.
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    AddComponent(std::move(c), ComponentType::Of<T>());
+    return ref;
+  }
+  Component& AddComponent(std::unique_ptr<Component> component, const ComponentType& type);
+  // Destroys one component at once.
+  void RemoveComponent(Component& component);
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (c->dead_) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_) {
+      if (c->dead_) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+  }
+  // This object first, then its descendants depth-first; inactive objects skipped unless asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (const auto& ch : children_) {
+      if (T* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Object* o = this; o != nullptr; o = o->parent_) {
+      if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+
+  // A deep copy that belongs to no scene.
+  std::unique_ptr<Object> Clone() const;
+
+  // Transform changes are reported here so that the scene can tell systems what moved.
+  void NoteMoved();
+
+  // Calls fn for this object and every descendant, parents first.
+  template <class F>
+  void ForEachInTree(F&& fn) {
+    fn(*this);
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->ForEachInTree(fn);
+  }
+
+ private:
+  friend class Scene;
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_) {
+      if (c->dead_) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    for (const auto& ch : children_) ch->CollectInChildren(out, includeInactive);
+  }
+  std::unique_ptr<Object> DetachChild(Object& child);
+  void RecomputeActive(bool parentActive);
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool dead_ = false;
+  bool movedQueued_ = false;
+  bool dying_ = false;
+  Scene* scene_ = nullptr;
+  Object* parent_ = nullptr;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<std::unique_ptr<Object>> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+int rollbridge_test_support_anchor = 0;
