@@ -1,1 +1,0 @@
-int rollbridge_test_support_anchor = 0;
