@@ -61,6 +61,16 @@ bool Object::IsDescendantOf(const Object& other) const {
   return false;
 }
 
+Object& Object::AddDetachedChild(std::unique_ptr<Object> child) {
+  if (scene_ != nullptr || child->scene_ != nullptr) throw Error("AddDetachedChild is for prototypes only");
+  Object& ref = *child;
+  ref.parent_ = this;
+  children_.push_back(std::move(child));
+  ref.RecomputeActive(activeInHierarchy_);
+  ref.transform_.ParentChanged();
+  return ref;
+}
+
 std::unique_ptr<Object> Object::DetachChild(Object& child) {
   auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& p) { return p.get() == &child; });
   if (it == children_.end()) return nullptr;

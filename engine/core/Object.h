@@ -52,6 +52,8 @@ class Object : public detail::Tracked {
   // Moves the object under a new parent (nullptr: the scene's top level).
   void SetParent(Object* parent, bool worldPositionStays = true);
   bool IsDescendantOf(const Object& other) const;
+  // Builds up a prototype tree: adds a child to an object that belongs to no scene.
+  Object& AddDetachedChild(std::unique_ptr<Object> child);
 
   // Components.
   template <class T, class... Args>

@@ -1,0 +1,40 @@
+#pragma once
+
+// Binary assets: sprites (RGBA pixels) and sound clips (16-bit PCM), with the writers the
+// content generators use.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Sprite {
+  std::string name;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;  // rows from the top, 4 bytes a pixel
+};
+
+struct SoundClip {
+  std::string name;
+  int sampleRate = 44100;
+  int channels = 1;
+  std::vector<std::int16_t> samples;  // interleaved
+  float length() const {
+    return channels > 0 && sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(channels * sampleRate)
+                                          : 0.0f;
+  }
+};
+
+// Decoders raise ContentError naming the file when the data is not what they take.
+Sprite DecodePng(const std::vector<std::uint8_t>& bytes, const std::string& file);
+SoundClip DecodeWav(const std::vector<std::uint8_t>& bytes, const std::string& file);
+
+void WritePng(const std::filesystem::path& path, const Sprite& sprite);
+void WriteWav(const std::filesystem::path& path, const SoundClip& clip);
+
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
+
+}  // namespace engine

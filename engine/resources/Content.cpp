@@ -1,0 +1,241 @@
+#include "engine/resources/Content.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Errors.h"
+#include "engine/resources/FieldReader.h"
+
+namespace engine {
+
+namespace {
+
+// Resource paths come from content files; they must not reach outside the content folder.
+bool IsSafeResourcePath(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+      path.find('\0') != std::string_view::npos) {
+    return false;
+  }
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+[[noreturn]] void Missing(std::string_view path) {
+  throw FileNotFound(std::string(path), std::string(path) + Content::MissingSuffix);
+}
+
+}  // namespace
+
+Content::Content(std::filesystem::path root) : root_(std::move(root)) {}
+
+std::string Content::DisplayName(const std::filesystem::path& file) const {
+  std::error_code ec;
+  auto rel = std::filesystem::relative(file, root_.parent_path(), ec);
+  return ec || rel.empty() ? file.string() : rel.string();
+}
+
+const char* Content::KindName(Kind k) {
+  switch (k) {
+    case Kind::Template: return "template";
+    case Kind::Material: return "material";
+    case Kind::Scene: return "scene";
+    case Kind::Sprite: return "sprite";
+    case Kind::Sound: return "sound clip";
+    case Kind::Text: return "text";
+  }
+  return "resource";
+}
+
+nlohmann::json Content::ReadJson(const std::filesystem::path& file) const {
+  std::ifstream in(file);
+  if (!in) throw FileNotFound(file.string(), DisplayName(file) + ": cannot be opened");
+  try {
+    return nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw ContentError(DisplayName(file), "", std::string("invalid JSON: ") + e.what());
+  }
+}
+
+bool Content::Exists(std::string_view path) const {
+  if (!IsSafeResourcePath(path)) return false;
+  for (const char* ext : {".json", ".png", ".wav", ".txt"}) {
+    if (std::filesystem::is_regular_file(root_ / (std::string(path) + ext))) return true;
+  }
+  return false;
+}
+
+Content::Found Content::Locate(std::string_view path, Kind wanted) const {
+  if (!IsSafeResourcePath(path)) Missing(path);
+  const std::string base(path);
+  auto exists = [&](const char* ext) { return std::filesystem::is_regular_file(root_ / (base + ext)); };
+  std::optional<Kind> found;
+  std::filesystem::path file;
+  if (exists(".json")) {
+    file = root_ / (base + ".json");
+    const nlohmann::json j = ReadJson(file);
+    const std::string kind = j.is_object() && j.contains("kind") && j["kind"].is_string() ? j["kind"].get<std::string>() : "";
+    if (kind == "template") {
+      found = Kind::Template;
+    } else if (kind == "material") {
+      found = Kind::Material;
+    } else if (kind == "scene") {
+      found = Kind::Scene;
+    } else {
+      throw ContentError(DisplayName(file), "/kind", "expected \"template\", \"material\" or \"scene\"");
+    }
+  } else if (exists(".png")) {
+    file = root_ / (base + ".png");
+    found = Kind::Sprite;
+  } else if (exists(".wav")) {
+    file = root_ / (base + ".wav");
+    found = Kind::Sound;
+  } else if (exists(".txt")) {
+    file = root_ / (base + ".txt");
+    found = Kind::Text;
+  }
+  if (!found) Missing(path);
+  if (*found != wanted) {
+    throw InvalidCast(base + " is a " + KindName(*found) + ", not a " + KindName(wanted));
+  }
+  return {file, *found};
+}
+
+std::unique_ptr<Object> Content::BuildObject(const nlohmann::json& entry, const std::string& file,
+                                             const std::string& jsonPath) {
+  FieldReader r(entry, file, jsonPath, this);
+  std::unique_ptr<Object> obj;
+  if (r.Has("template")) {
+    const auto nested = r.GetTemplate("template");
+    obj = nested->root().Clone();
+  } else {
+    obj = std::make_unique<Object>("Object");
+  }
+  obj->SetName(r.GetString("name", obj->name()));
+  if (r.Has("tag")) obj->SetTag(r.GetString("tag"));
+  obj->SetActive(r.GetBool("active", obj->activeSelf()));
+  Transform& t = obj->transform();
+  t.SetLocal(r.GetVec3("position", t.localPosition()),
+             r.Has("rotation") ? EulerToQuat(r.GetVec3("rotation", Vec3(0))) : t.localRotation(),
+             r.GetVec3("scale", t.localScale()));
+
+  for (FieldReader& c : r.GetObjects("components")) {
+    if (!c.Has("type")) c.Fail("type", "missing: every component names its type");
+    const std::string typeName = c.GetString("type");
+    const ComponentType* type = ComponentRegistry::Get().Find(typeName);
+    if (type == nullptr || !type->create) c.Fail("type", "unknown component type \"" + typeName + "\"");
+    std::unique_ptr<Component> component = type->create();
+    component->SetEnabled(c.GetBool("enabled", true));
+    component->ReadFields(c);
+    c.RefuseUnread();
+    obj->AddComponent(std::move(component), *type);
+  }
+  const std::vector<FieldReader> children = r.GetObjects("children");
+  const nlohmann::json* rawChildren = children.empty() ? nullptr : &entry.at("children");
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    obj->AddDetachedChild(BuildObject((*rawChildren)[i], file, children[i].path()));
+  }
+  r.RefuseUnread();
+  return obj;
+}
+
+std::shared_ptr<const Template> Content::LoadTemplate(std::string_view path) {
+  if (auto it = templates_.find(path); it != templates_.end()) return it->second;
+  const Found f = Locate(path, Kind::Template);
+  for (const auto& loading : loadingTemplates_) {
+    if (loading == path) throw ContentError(DisplayName(f.file), "", "the template contains itself");
+  }
+  const nlohmann::json j = ReadJson(f.file);
+  const std::string name = DisplayName(f.file);
+  if (!j.contains("root")) throw ContentError(name, "/root", "missing: a template holds one root object");
+  loadingTemplates_.emplace_back(path);
+  std::unique_ptr<Object> root;
+  try {
+    root = BuildObject(j.at("root"), name, "/root");
+    FieldReader top(j, name, "", this);
+    top.GetString("kind");
+    top.GetRaw("root");
+    top.RefuseUnread();
+  } catch (...) {
+    loadingTemplates_.pop_back();
+    throw;
+  }
+  loadingTemplates_.pop_back();
+  auto t = std::make_shared<const Template>(std::string(path), std::move(root));
+  templates_.emplace(std::string(path), t);
+  return t;
+}
+
+std::shared_ptr<const Material> Content::LoadMaterial(std::string_view path) {
+  if (auto it = materials_.find(path); it != materials_.end()) return it->second;
+  const Found f = Locate(path, Kind::Material);
+  const nlohmann::json j = ReadJson(f.file);
+  const std::string name = DisplayName(f.file);
+  FieldReader r(j, name, "", this);
+  r.GetString("kind");
+  auto m = std::make_shared<Material>(std::string(path), r.GetString("shader", "Lit"));
+  if (const nlohmann::json* colors = r.GetRaw("colors")) {
+    if (!colors->is_object()) r.Fail("colors", "expected an object of property names to colours");
+    FieldReader cr(*colors, name, "/colors", this);
+    for (auto it = colors->begin(); it != colors->end(); ++it) m->SetColor(it.key(), cr.GetColor(it.key(), Color()));
+  }
+  if (const nlohmann::json* floats = r.GetRaw("floats")) {
+    if (!floats->is_object()) r.Fail("floats", "expected an object of property names to numbers");
+    FieldReader fr(*floats, name, "/floats", this);
+    for (auto it = floats->begin(); it != floats->end(); ++it) m->SetFloat(it.key(), fr.GetFloat(it.key(), 0.0f));
+  }
+  m->SetTexture(r.GetSprite("texture"));
+  r.RefuseUnread();
+  materials_.emplace(std::string(path), m);
+  return m;
+}
+
+std::shared_ptr<const Sprite> Content::LoadSprite(std::string_view path) {
+  if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
+  const Found f = Locate(path, Kind::Sprite);
+  auto s = std::make_shared<Sprite>(DecodePng(ReadFileBytes(f.file), DisplayName(f.file)));
+  s->name = std::string(path);
+  sprites_.emplace(std::string(path), s);
+  return s;
+}
+
+std::shared_ptr<const SoundClip> Content::LoadSound(std::string_view path) {
+  if (auto it = sounds_.find(path); it != sounds_.end()) return it->second;
+  const Found f = Locate(path, Kind::Sound);
+  auto s = std::make_shared<SoundClip>(DecodeWav(ReadFileBytes(f.file), DisplayName(f.file)));
+  s->name = std::string(path);
+  sounds_.emplace(std::string(path), s);
+  return s;
+}
+
+std::string Content::LoadText(std::string_view path) {
+  const Found f = Locate(path, Kind::Text);
+  std::ifstream in(f.file, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::unique_ptr<Object>> Content::LoadScene(std::string_view path) {
+  const Found f = Locate(path, Kind::Scene);
+  const nlohmann::json j = ReadJson(f.file);
+  const std::string name = DisplayName(f.file);
+  FieldReader r(j, name, "", this);
+  r.GetString("kind");
+  std::vector<std::unique_ptr<Object>> roots;
+  const std::vector<FieldReader> entries = r.GetObjects("objects");  // checks the shape
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    roots.push_back(BuildObject(j.at("objects")[i], name, entries[i].path()));
+  }
+  r.RefuseUnread();
+  return roots;
+}
+
+}  // namespace engine

@@ -1,0 +1,198 @@
+#include "engine/resources/FieldReader.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Errors.h"
+#include "engine/resources/Content.h"
+
+namespace engine {
+
+namespace {
+const char* KindOf(const nlohmann::json& v) {
+  switch (v.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::boolean: return "a boolean";
+    case nlohmann::json::value_t::string: return "a string";
+    case nlohmann::json::value_t::array: return "an array";
+    case nlohmann::json::value_t::object: return "an object";
+    default: return "a number";
+  }
+}
+}  // namespace
+
+FieldReader::FieldReader(const nlohmann::json& object, std::string file, std::string path, Content* content)
+    : object_(object), file_(std::move(file)), path_(std::move(path)), content_(content) {
+  if (!object_.is_object()) throw ContentError(file_, path_, std::string("expected an object, found ") + KindOf(object_));
+}
+
+bool FieldReader::Has(std::string_view key) const { return object_.contains(key); }
+
+std::string FieldReader::PathOf(std::string_view key) const { return path_ + "/" + std::string(key); }
+
+void FieldReader::Fail(std::string_view key, const std::string& problem) const {
+  throw ContentError(file_, PathOf(key), problem);
+}
+
+const nlohmann::json& FieldReader::Field(std::string_view key) {
+  read_.emplace(key);
+  return object_.at(std::string(key));
+}
+
+float FieldReader::NumberAt(const nlohmann::json& v, std::string_view key, const char* what) const {
+  if (!v.is_number()) Fail(key, std::string("expected ") + what + ", found " + KindOf(v));
+  return v.get<float>();
+}
+
+float FieldReader::GetFloat(std::string_view key, float fallback) {
+  if (!Has(key)) return fallback;
+  return NumberAt(Field(key), key, "a number");
+}
+
+int FieldReader::GetInt(std::string_view key, int fallback) {
+  if (!Has(key)) return fallback;
+  const auto& v = Field(key);
+  if (!v.is_number_integer()) Fail(key, std::string("expected a whole number, found ") + KindOf(v));
+  const auto n = v.get<long long>();
+  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) Fail(key, "the number is out of range");
+  return static_cast<int>(n);
+}
+
+bool FieldReader::GetBool(std::string_view key, bool fallback) {
+  if (!Has(key)) return fallback;
+  const auto& v = Field(key);
+  if (!v.is_boolean()) Fail(key, std::string("expected true or false, found ") + KindOf(v));
+  return v.get<bool>();
+}
+
+std::string FieldReader::GetString(std::string_view key, std::string fallback) {
+  if (!Has(key)) return fallback;
+  const auto& v = Field(key);
+  if (!v.is_string()) Fail(key, std::string("expected a string, found ") + KindOf(v));
+  return v.get<std::string>();
+}
+
+std::vector<float> FieldReader::GetFloats(std::string_view key) {
+  std::vector<float> out;
+  if (!Has(key)) return out;
+  const auto& v = Field(key);
+  if (!v.is_array()) Fail(key, std::string("expected an array of numbers, found ") + KindOf(v));
+  for (const auto& e : v) out.push_back(NumberAt(e, key, "an array of numbers"));
+  return out;
+}
+
+Vec2 FieldReader::GetVec2(std::string_view key, Vec2 fallback) {
+  if (!Has(key)) return fallback;
+  const auto f = GetFloats(key);
+  if (f.size() != 2) Fail(key, "expected [x, y]");
+  return {f[0], f[1]};
+}
+
+Vec3 FieldReader::GetVec3(std::string_view key, Vec3 fallback) {
+  if (!Has(key)) return fallback;
+  const auto f = GetFloats(key);
+  if (f.size() != 3) Fail(key, "expected [x, y, z]");
+  return {f[0], f[1], f[2]};
+}
+
+Color FieldReader::GetColor(std::string_view key, Color fallback) {
+  if (!Has(key)) return fallback;
+  const auto f = GetFloats(key);
+  if (f.size() != 3 && f.size() != 4) Fail(key, "expected [r, g, b] or [r, g, b, a]");
+  return {f[0], f[1], f[2], f.size() == 4 ? f[3] : 1.0f};
+}
+
+std::vector<std::string> FieldReader::GetStrings(std::string_view key) {
+  std::vector<std::string> out;
+  if (!Has(key)) return out;
+  const auto& v = Field(key);
+  if (!v.is_array()) Fail(key, std::string("expected an array of strings, found ") + KindOf(v));
+  for (const auto& e : v) {
+    if (!e.is_string()) Fail(key, "expected an array of strings");
+    out.push_back(e.get<std::string>());
+  }
+  return out;
+}
+
+namespace {
+template <class F>
+auto Resolve(FieldReader& r, std::string_view key, F&& load) {
+  if (r.content() == nullptr) r.Fail(key, "resources cannot be loaded here");
+  const std::string path = r.GetString(key);
+  try {
+    return load(*r.content(), path);
+  } catch (const ContentError&) {
+    throw;
+  } catch (const Error& e) {
+    r.Fail(key, e.what());
+  }
+}
+}  // namespace
+
+std::shared_ptr<const Material> FieldReader::GetMaterial(std::string_view key) {
+  if (!Has(key)) return nullptr;
+  return Resolve(*this, key, [](Content& c, const std::string& p) { return c.LoadMaterial(p); });
+}
+
+std::vector<std::shared_ptr<const Material>> FieldReader::GetMaterials(std::string_view key) {
+  std::vector<std::shared_ptr<const Material>> out;
+  if (!Has(key)) return out;
+  if (content_ == nullptr) Fail(key, "resources cannot be loaded here");
+  for (const auto& path : GetStrings(key)) {
+    try {
+      out.push_back(content_->LoadMaterial(path));
+    } catch (const ContentError&) {
+      throw;
+    } catch (const Error& e) {
+      Fail(key, e.what());
+    }
+  }
+  return out;
+}
+
+std::shared_ptr<const Sprite> FieldReader::GetSprite(std::string_view key) {
+  if (!Has(key)) return nullptr;
+  return Resolve(*this, key, [](Content& c, const std::string& p) { return c.LoadSprite(p); });
+}
+
+std::shared_ptr<const SoundClip> FieldReader::GetSound(std::string_view key) {
+  if (!Has(key)) return nullptr;
+  return Resolve(*this, key, [](Content& c, const std::string& p) { return c.LoadSound(p); });
+}
+
+std::shared_ptr<const Template> FieldReader::GetTemplate(std::string_view key) {
+  if (!Has(key)) return nullptr;
+  return Resolve(*this, key, [](Content& c, const std::string& p) { return c.LoadTemplate(p); });
+}
+
+FieldReader FieldReader::GetObject(std::string_view key) {
+  if (!Has(key)) Fail(key, "missing");
+  const auto& v = Field(key);
+  return FieldReader(v, file_, PathOf(key), content_);
+}
+
+std::vector<FieldReader> FieldReader::GetObjects(std::string_view key) {
+  std::vector<FieldReader> out;
+  if (!Has(key)) return out;
+  const auto& v = Field(key);
+  if (!v.is_array()) Fail(key, std::string("expected an array of objects, found ") + KindOf(v));
+  for (std::size_t i = 0; i < v.size(); ++i) out.emplace_back(v[i], file_, PathOf(key) + "/" + std::to_string(i), content_);
+  return out;
+}
+
+const nlohmann::json* FieldReader::GetRaw(std::string_view key) {
+  if (!Has(key)) return nullptr;
+  return &Field(key);
+}
+
+void FieldReader::RefuseUnread(std::initializer_list<std::string_view> ignored) const {
+  for (auto it = object_.begin(); it != object_.end(); ++it) {
+    const std::string& k = it.key();
+    if (read_.count(k)) continue;
+    bool skip = false;
+    for (auto i : ignored) skip |= (i == k);
+    if (!skip) Fail(k, "unknown field");
+  }
+}
+
+}  // namespace engine

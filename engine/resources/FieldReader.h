@@ -1,0 +1,90 @@
+#pragma once
+
+// What a component sees of its entry in a content file. Each getter marks its field as read;
+// the loader refuses fields nobody read, so that a misspelt field is an error, not a silence.
+// Every problem names the file, the JSON path and what was expected.
+
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math/Color.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class Content;
+class Material;
+class Template;
+struct Sprite;
+struct SoundClip;
+
+class FieldReader {
+ public:
+  FieldReader(const nlohmann::json& object, std::string file, std::string path, Content* content);
+
+  bool Has(std::string_view key) const;
+  float GetFloat(std::string_view key, float fallback);
+  int GetInt(std::string_view key, int fallback);
+  bool GetBool(std::string_view key, bool fallback);
+  std::string GetString(std::string_view key, std::string fallback = "");
+  Vec2 GetVec2(std::string_view key, Vec2 fallback);
+  Vec3 GetVec3(std::string_view key, Vec3 fallback);
+  // [r, g, b] or [r, g, b, a]
+  Color GetColor(std::string_view key, Color fallback);
+  std::vector<std::string> GetStrings(std::string_view key);
+  std::vector<float> GetFloats(std::string_view key);
+
+  // A named value from a fixed set: {{"Linear", Ease::Linear}, ...}.
+  template <class E>
+  E GetEnum(std::string_view key, E fallback, std::initializer_list<std::pair<const char*, E>> values) {
+    if (!Has(key)) return fallback;
+    const std::string name = GetString(key);
+    std::string expected;
+    for (const auto& [n, v] : values) {
+      if (name == n) return v;
+      expected += expected.empty() ? std::string("\"") + n + "\"" : std::string(", \"") + n + "\"";
+    }
+    Fail(key, "expected one of " + expected + ", found \"" + name + "\"");
+  }
+
+  // Resources named by path, loaded through the content loader.
+  std::shared_ptr<const Material> GetMaterial(std::string_view key);
+  std::vector<std::shared_ptr<const Material>> GetMaterials(std::string_view key);
+  std::shared_ptr<const Sprite> GetSprite(std::string_view key);
+  std::shared_ptr<const SoundClip> GetSound(std::string_view key);
+  std::shared_ptr<const Template> GetTemplate(std::string_view key);
+
+  // A nested object or an array of them, with readers of their own.
+  FieldReader GetObject(std::string_view key);
+  std::vector<FieldReader> GetObjects(std::string_view key);
+  // The raw value, marked as read; nullptr when absent.
+  const nlohmann::json* GetRaw(std::string_view key);
+
+  [[noreturn]] void Fail(std::string_view key, const std::string& problem) const;
+  // Raises for the first field that no getter asked for (besides `ignored`).
+  void RefuseUnread(std::initializer_list<std::string_view> ignored = {}) const;
+
+  const std::string& file() const { return file_; }
+  const std::string& path() const { return path_; }
+  Content* content() const { return content_; }
+
+ private:
+  const nlohmann::json& Field(std::string_view key);
+  std::string PathOf(std::string_view key) const;
+  float NumberAt(const nlohmann::json& v, std::string_view key, const char* what) const;
+
+  const nlohmann::json& object_;
+  std::string file_;
+  std::string path_;
+  Content* content_;
+  std::set<std::string, std::less<>> read_;
+};
+
+}  // namespace engine

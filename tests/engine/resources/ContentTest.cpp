@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Engine.h"
+#include "engine/resources/Content.h"
+#include "engine/resources/FieldReader.h"
+#include "support/Harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Content;
+
+// A component with one field of each kind content can set.
+struct Sample : engine::Component {
+  float speed = 1;
+  int count = 0;
+  std::string label;
+  engine::Vec3 offset{0};
+  engine::Color tint;
+  void ReadFields(engine::FieldReader& r) override {
+    speed = r.GetFloat("speed", speed);
+    count = r.GetInt("count", count);
+    label = r.GetString("label", label);
+    offset = r.GetVec3("offset", offset);
+    tint = r.GetColor("tint", tint);
+  }
+};
+
+class ContentTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { engine::ComponentRegistry::Get().Register<Sample>("Sample"); }
+
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("rollbridge-content-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "content");
+    content = std::make_unique<Content>(root / "content");
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  void Write(const std::string& rel, const std::string& text) {
+    const fs::path p = root / "content" / rel;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+  }
+
+  fs::path root;
+  std::unique_ptr<Content> content;
+};
+
+TEST_F(ContentTest, MissingResourcesNameThePathAndTheExpectedText) {
+  try {
+    content->LoadTemplate("Prefabs/Level/Level9");
+    FAIL();
+  } catch (const engine::FileNotFound& e) {
+    EXPECT_STREQ(e.what(), "Prefabs/Level/Level9...no file found - please check the configuration");
+  }
+  try {
+    content->LoadSound("Sound/SFX/Nothing");
+    FAIL();
+  } catch (const engine::FileNotFound& e) {
+    EXPECT_STREQ(e.what(), "Sound/SFX/Nothing...no file found - please check the configuration");
+  }
+  // Paths that would leave the content folder are never looked up.
+  Write("../outside.json", R"({"kind": "template", "root": {}})");
+  for (const char* bad : {"../outside", "/etc/passwd", "a//b", "a/./b", ""}) {
+    EXPECT_THROW(content->LoadTemplate(bad), engine::FileNotFound) << bad;
+  }
+}
+
+TEST_F(ContentTest, AResourceOfAnotherKindIsAnInvalidCast) {
+  Write("Mat.json", R"({"kind": "material", "colors": {"_Color": [1, 0, 0]}})");
+  Write("Notes.txt", "hello");
+  EXPECT_THROW(content->LoadTemplate("Mat"), engine::InvalidCast);
+  EXPECT_THROW(content->LoadSound("Notes"), engine::InvalidCast);
+  EXPECT_EQ(content->LoadText("Notes"), "hello");
+}
+
+TEST_F(ContentTest, TemplatesBuildObjectsWithComponentsAndChildren) {
+  Write("Prefabs/Thing.json", R"({
+    "kind": "template",
+    "root": {
+      "name": "Thing", "tag": "Coin", "position": [1, 2, 3], "rotation": [0, 90, 0],
+      "components": [{"type": "Sample", "speed": 12, "count": 3, "label": "hi", "offset": [0, 1, 0], "tint": [1, 0, 0]}],
+      "children": [{"name": "Inner", "active": false, "scale": [2, 2, 2]}]
+    }
+  })");
+  auto t = content->LoadTemplate("Prefabs/Thing");
+  EXPECT_EQ(content->LoadTemplate("Prefabs/Thing"), t);  // cached
+  const engine::Object& root = t->root();
+  EXPECT_EQ(root.name(), "Thing");
+  EXPECT_EQ(root.tag(), "Coin");
+  EXPECT_EQ(root.transform().localPosition(), engine::Vec3(1, 2, 3));
+  EXPECT_NEAR(root.transform().localEulerAngles().y, 90, 1e-3);
+  const Sample* s = root.GetComponent<Sample>();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->speed, 12);
+  EXPECT_EQ(s->count, 3);
+  EXPECT_EQ(s->label, "hi");
+  EXPECT_EQ(s->offset, engine::Vec3(0, 1, 0));
+  EXPECT_EQ(s->tint, engine::Color(1, 0, 0, 1));
+  const engine::Object* inner = root.FindChild("Inner");
+  ASSERT_NE(inner, nullptr);
+  EXPECT_FALSE(inner->activeSelf());
+
+  testing_support::Harness h;
+  engine::Object& copy = h.scene().Instantiate(root, nullptr, engine::Vec3(5, 0, 5), engine::IdentityQuat());
+  EXPECT_EQ(copy.GetComponent<Sample>()->speed, 12);
+  EXPECT_EQ(copy.transform().position(), engine::Vec3(5, 0, 5));
+}
+
+TEST_F(ContentTest, TemplatesNestAndOverride) {
+  Write("Base.json", R"({"kind": "template", "root": {"name": "Base", "tag": "Ground",
+    "components": [{"type": "Sample", "count": 1}]}})");
+  Write("Outer.json", R"({"kind": "template", "root": {"name": "Outer",
+    "children": [{"template": "Base", "name": "Renamed", "position": [0, -0.5, 0]}]}})");
+  Write("Loop.json", R"({"kind": "template", "root": {"children": [{"template": "Loop"}]}})");
+  auto t = content->LoadTemplate("Outer");
+  const engine::Object* child = t->root().FindChild("Renamed");
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->tag(), "Ground");
+  EXPECT_EQ(child->GetComponent<Sample>()->count, 1);
+  EXPECT_EQ(child->transform().localPosition().y, -0.5f);
+  EXPECT_THROW(content->LoadTemplate("Loop"), engine::ContentError);
+}
+
+TEST_F(ContentTest, MalformedFilesAreRefusedWithFileAndJsonPath) {
+  struct Case {
+    const char* json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"kind": "template", "root": {"components": [{"type": "Sample", "sped": 1}]}})",
+       "content/Bad.json: /root/components/0/sped: unknown field"},
+      {R"({"kind": "template", "root": {"components": [{"type": "Sample", "speed": "fast"}]}})",
+       "content/Bad.json: /root/components/0/speed: expected a number, found a string"},
+      {R"({"kind": "template", "root": {"components": [{"type": "Nope"}]}})",
+       "content/Bad.json: /root/components/0/type: unknown component type \"Nope\""},
+      {R"({"kind": "template", "root": {"children": [{"position": [1, 2]}]}})",
+       "content/Bad.json: /root/children/0/position: expected [x, y, z]"},
+      {R"({"kind": "template"})", "content/Bad.json: /root: missing: a template holds one root object"},
+      {R"({"kind": "thing"})", "content/Bad.json: /kind: expected \"template\", \"material\" or \"scene\""},
+      {R"({"kind": "template", "root": {"components": [{"type": "Sample", "count": 1.5}]}})",
+       "content/Bad.json: /root/components/0/count: expected a whole number, found a number"},
+  };
+  for (const auto& c : cases) {
+    Write("Bad.json", c.json);
+    content = std::make_unique<Content>(root / "content");
+    try {
+      content->LoadTemplate("Bad");
+      ADD_FAILURE() << "accepted " << c.json;
+    } catch (const engine::ContentError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  Write("Broken.json", "{ not json");
+  try {
+    content->LoadTemplate("Broken");
+    FAIL();
+  } catch (const engine::ContentError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("content/Broken.json: /: invalid JSON", 0), 0u) << e.what();
+  }
+}
+
+TEST_F(ContentTest, MaterialsSpritesAndSounds) {
+  Write("Mats/Wall.json", R"({"kind": "material", "shader": "Toon",
+    "colors": {"_Color": [1, 0.5, 0], "_ColorDimCurve": [0.5, 0.25, 0, 0.5]}, "floats": {"_Outline": 0.1}})");
+  auto m = content->LoadMaterial("Mats/Wall");
+  EXPECT_EQ(m->shader(), "Toon");
+  EXPECT_EQ(m->color(), engine::Color(1, 0.5f, 0, 1));
+  EXPECT_EQ(m->GetColor(engine::Material::PropertyToID("_ColorDimCurve")), engine::Color(0.5f, 0.25f, 0, 0.5f));
+  EXPECT_FLOAT_EQ(m->GetFloat("_Outline"), 0.1f);
+  EXPECT_EQ(m->GetColor("_Unset"), engine::Color(0, 0, 0, 0));
+
+  engine::Sprite sprite;
+  sprite.width = 2;
+  sprite.height = 1;
+  sprite.rgba = {255, 0, 0, 255, 0, 0, 255, 128};
+  engine::WritePng(root / "content/Canvas/dot.png", sprite);
+  auto loaded = content->LoadSprite("Canvas/dot");
+  EXPECT_EQ(loaded->width, 2);
+  EXPECT_EQ(loaded->rgba, sprite.rgba);
+
+  engine::SoundClip clip;
+  clip.sampleRate = 22050;
+  clip.samples = {0, 1000, -1000, 32767, -32768};
+  engine::WriteWav(root / "content/Sound/blip.wav", clip);
+  auto sound = content->LoadSound("Sound/blip");
+  EXPECT_EQ(sound->samples, clip.samples);
+  EXPECT_EQ(sound->sampleRate, 22050);
+  EXPECT_NEAR(sound->length(), 5.0f / 22050.0f, 1e-9);
+
+  Write("Sound/bad.wav", "RIFF....WAVEjunk");
+  EXPECT_THROW(content->LoadSound("Sound/bad"), engine::ContentError);
+}
+
+TEST_F(ContentTest, ScenesLoadIntoTheEngine) {
+  Write("Scenes/Main.json", R"({"kind": "scene", "objects": [
+    {"name": "Manager", "tag": "SceneManager", "components": [{"type": "Sample", "count": 2}]},
+    {"name": "Camera", "tag": "MainCamera", "children": [{"name": "Lens"}]}]})");
+  testing_support::Harness h;
+  h.scene().Load(content->LoadScene("Scenes/Main"));
+  ASSERT_NE(h.scene().FindWithTag("SceneManager"), nullptr);
+  EXPECT_EQ(h.scene().FindComponent<Sample>()->count, 2);
+  EXPECT_NE(h.scene().FindWithTag("MainCamera")->FindChild("Lens"), nullptr);
+}
+
+}  // namespace
