@@ -24,7 +24,7 @@ build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 play: build
-	$(BUILD_DIR)/src/rollbridge $(ARGS)
+	$(BUILD_DIR)/rollbridge $(ARGS)
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS) --timeout 900

@@ -7,6 +7,29 @@
 
 namespace engine {
 
+ObjectList::~ObjectList() {
+  for (Object* o : items_) delete o;
+}
+
+void ObjectList::push_back(std::unique_ptr<Object> object) {
+  object->listHint_ = items_.size();
+  items_.push_back(object.release());
+}
+
+std::unique_ptr<Object> ObjectList::Remove(Object& object) {
+  if (items_.empty()) return nullptr;
+  // Removals only shift objects towards the front, so the object sits at or before its hint.
+  std::size_t i = std::min(object.listHint_, items_.size() - 1);
+  while (true) {
+    if (items_[i] == &object) {
+      items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+      return std::unique_ptr<Object>(&object);
+    }
+    if (i == 0) return nullptr;
+    --i;
+  }
+}
+
 Object::Object(std::string name) : name_(std::move(name)), transform_(*this) {}
 
 Object::~Object() = default;
@@ -29,14 +52,14 @@ void Object::RecomputeActive(bool parentActive) {
 std::size_t Object::siblingIndex() const {
   if (parent_ == nullptr) return 0;
   for (std::size_t i = 0; i < parent_->children_.size(); ++i) {
-    if (parent_->children_[i].get() == this) return i;
+    if (parent_->children_[i] == this) return i;
   }
   return 0;
 }
 
 Object* Object::FindChild(std::string_view name) const {
   for (const auto& c : children_) {
-    if (!c->dead_ && c->name_ == name) return c.get();
+    if (!c->dead_ && c->name_ == name) return c;
   }
   return nullptr;
 }
@@ -72,11 +95,8 @@ Object& Object::AddDetachedChild(std::unique_ptr<Object> child) {
 }
 
 std::unique_ptr<Object> Object::DetachChild(Object& child) {
-  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& p) { return p.get() == &child; });
-  if (it == children_.end()) return nullptr;
-  std::unique_ptr<Object> owned = std::move(*it);
-  children_.erase(it);
-  owned->parent_ = nullptr;
+  std::unique_ptr<Object> owned = children_.Remove(child);
+  if (owned) owned->parent_ = nullptr;
   return owned;
 }
 

@@ -16,6 +16,29 @@
 namespace engine {
 
 class Scene;
+class Object;
+
+// An owning, ordered list of objects (a parent's children, a scene's roots). Removal finds the
+// object from where it was inserted, so taking out the first or the last is cheap.
+class ObjectList {
+ public:
+  ObjectList() = default;
+  ObjectList(const ObjectList&) = delete;
+  ObjectList& operator=(const ObjectList&) = delete;
+  ~ObjectList();
+
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  Object* operator[](std::size_t i) const { return items_[i]; }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+  void reserve(std::size_t n) { items_.reserve(n); }
+  void push_back(std::unique_ptr<Object> object);
+  std::unique_ptr<Object> Remove(Object& object);
+
+ private:
+  std::vector<Object*> items_;
+};
 
 class Object : public detail::Tracked {
  public:
@@ -124,6 +147,7 @@ class Object : public detail::Tracked {
 
  private:
   friend class Scene;
+  friend class ObjectList;
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
@@ -147,7 +171,8 @@ class Object : public detail::Tracked {
   Object* parent_ = nullptr;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
-  std::vector<std::unique_ptr<Object>> children_;
+  ObjectList children_;
+  std::size_t listHint_ = 0;  // index when inserted into its list; never below the index now
 };
 
 }  // namespace engine

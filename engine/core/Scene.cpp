@@ -230,23 +230,19 @@ void Scene::Destroy(Object& object, float delay) {
 
 void Scene::DestroyAll() {
   std::vector<Object*> all;
-  for (auto& r : roots_) all.push_back(r.get());
+  for (Object* r : roots_) all.push_back(r);
   for (Object* r : all) Destroy(*r);
 }
 
 std::unique_ptr<Object> Scene::DetachRoot(Object& object) {
-  auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& p) { return p.get() == &object; });
-  if (it == roots_.end()) return nullptr;
-  std::unique_ptr<Object> owned = std::move(*it);
-  roots_.erase(it);
-  return owned;
+  return roots_.Remove(object);
 }
 
 template <class Pred>
-Object* Scene::FindFirst(const std::vector<std::unique_ptr<Object>>& objects, const Pred& pred) {
+Object* Scene::FindFirst(const ObjectList& objects, const Pred& pred) {
   for (const auto& o : objects) {
     if (o->dead_ || o->dying_ || !o->activeInHierarchy()) continue;
-    if (pred(*o)) return o.get();
+    if (pred(*o)) return o;
     if (Object* hit = FindFirst(o->children_, pred)) return hit;
   }
   return nullptr;

@@ -62,7 +62,7 @@ class Scene {
     return out;
   }
 
-  const std::vector<std::unique_ptr<Object>>& roots() const { return roots_; }
+  const ObjectList& roots() const { return roots_; }
   std::size_t objectCount() const { return liveObjects_; }
 
   // Objects whose transform changed since the last call (each once), for systems that mirror
@@ -92,12 +92,12 @@ class Scene {
   std::unique_ptr<Object> DetachRoot(Object& object);
   void NoteMoved(Object& object);
   template <class Pred>
-  static Object* FindFirst(const std::vector<std::unique_ptr<Object>>& objects, const Pred& pred);
+  static Object* FindFirst(const ObjectList& objects, const Pred& pred);
   template <class F>
   void RunList(std::vector<Component*>& list, const char* hook, F&& call);
 
   Engine& engine_;
-  std::vector<std::unique_ptr<Object>> roots_;
+  ObjectList roots_;
   std::vector<std::unique_ptr<Object>> destroyedObjects_;
   std::vector<Object*> componentOwnersToPurge_;
   std::vector<Component*> pendingStarts_;
