@@ -1,0 +1,79 @@
+#pragma once
+
+// A replay: timed input events read from a file of JSON lines, fed into Input frame by frame.
+//
+//   {"t": 0.5, "mouse": "down", "x": 360, "y": 900}
+//   {"t": 0.6, "mouse": "up", "x": 660, "y": 900}
+//   {"t": 1.0, "touch": "began", "id": 0, "x": 100, "y": 200}
+//   {"t": 2.0, "key": "H"}
+//   {"t": 3.0, "swipe": "Up"}
+//
+// `t` is seconds of real time since the run began. An event applies in the first frame whose
+// end time reaches it, within Tolerance, so that 0.5 lands in frame 30 at 60 frames a second
+// however the frame times add up. docs/replays.md describes every line kind.
+
+#include <cstddef>
+#include <filesystem>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Errors.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputEvent.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+// A line of a replay that cannot be used; the message is "source:line: problem".
+class ReplayError : public Error {
+ public:
+  ReplayError(std::string source, int line, std::string problem);
+  const std::string& source() const { return source_; }
+  int line() const { return line_; }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  std::string source_;
+  int line_;
+  std::string problem_;
+};
+
+struct ReplayEvent {
+  double t = 0.0;
+  InputEvent event;
+  // The position is an offset from the screen's centre (swipes), known only when applied.
+  bool fromCentre = false;
+  int line = 0;
+};
+
+class Replay {
+ public:
+  static constexpr double Tolerance = 1e-6;
+  static constexpr float SwipeDistance = 300.0f;
+  static constexpr double SwipeDuration = 0.1;
+
+  // Raises FileNotFound for a missing file, ReplayError for a bad line, Error when unreadable.
+  static Replay Load(const std::filesystem::path& path);
+  static Replay Parse(std::istream& in, std::string sourceName);
+
+  // Feeds every event due by `frameTime` (real time at the end of the frame about to run:
+  // Time::unscaledTime plus the frame's delta) into `input`, in order. Call after
+  // Input::BeginFrame(). `screenSize` is the game's resolution, for swipes.
+  void ApplyFrame(double frameTime, Vec2 screenSize, Input& input);
+  // Every event has been applied.
+  bool finished() const { return next_ >= events_.size(); }
+  // The time of the last event (0 for an empty replay).
+  double endTime() const { return events_.empty() ? 0.0 : events_.back().t; }
+  // Events in the order they apply.
+  const std::vector<ReplayEvent>& events() const { return events_; }
+  const std::string& source() const { return source_; }
+  void Rewind() { next_ = 0; }
+
+ private:
+  std::string source_;
+  std::vector<ReplayEvent> events_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+
+// Readable failure messages for input values.
+
+#include <ostream>
+
+#include "engine/input/InputEvent.h"
+#include "engine/input/ReplayRecorder.h"
+#include "engine/input/Touch.h"
+
+namespace glm {
+inline void PrintTo(const vec2& v, std::ostream* os) {
+  *os << "(" << v.x << ", " << v.y << ")";
+}
+}  // namespace glm
+
+namespace engine {
+inline void PrintTo(const InputEvent& e, std::ostream* os) {
+  *os << ReplayRecorder::FormatLine(0.0, e);
+}
+inline void PrintTo(const Touch& t, std::ostream* os) {
+  static const char* const phases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+  *os << "{finger " << t.fingerId << " at (" << t.position.x << ", " << t.position.y << ") "
+      << phases[static_cast<int>(t.phase)] << "}";
+}
+}  // namespace engine

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Printers.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Object.h"
+#include "engine/input/Input.h"
+#include "engine/input/Replay.h"
+#include "support/Harness.h"
+
+namespace {
+
+using engine::Input;
+using engine::InputEvent;
+using engine::Replay;
+using engine::ReplayError;
+using engine::Touch;
+using engine::TouchPhase;
+using engine::Vec2;
+
+const Vec2 Screen{720, 1560};
+
+Replay ParseText(const std::string& text, const std::string& name = "run.replay") {
+  std::istringstream in(text);
+  return Replay::Parse(in, name);
+}
+
+// Applies a replay frame by frame the way the headless runner does; returns each frame's events.
+std::vector<std::vector<InputEvent>> Play(Replay& replay, int frames, double frameTime,
+                                          Vec2 screen = Screen) {
+  Input input;
+  std::vector<std::vector<InputEvent>> seen;
+  double now = 0.0;
+  for (int i = 0; i < frames; ++i) {
+    now += frameTime;
+    input.BeginFrame();
+    replay.ApplyFrame(now, screen, input);
+    seen.push_back(input.frameEvents());
+  }
+  return seen;
+}
+
+TEST(Replay, EachLineKindFeedsItsEvent) {
+  struct Case {
+    const char* line;
+    InputEvent event;
+  };
+  const Case cases[] = {
+      {R"({"t": 0, "mouse": "down", "x": 360, "y": 900})", InputEvent::MouseDown(0, {360, 900})},
+      {R"({"t": 0, "mouse": "up", "x": 660.5, "y": -2})", InputEvent::MouseUp(0, {660.5f, -2})},
+      {R"({"t": 0, "mouse": "down", "button": 1, "x": 1, "y": 2})", InputEvent::MouseDown(1, {1, 2})},
+      {R"({"t": 0, "mouse": "move", "x": 3, "y": 4})", InputEvent::MouseMove({3, 4})},
+      {R"({"t": 0, "touch": "began", "id": 0, "x": 5, "y": 6})",
+       InputEvent::TouchAt(0, TouchPhase::Began, {5, 6})},
+      {R"({"t": 0, "touch": "moved", "id": 2, "x": 5, "y": 6})",
+       InputEvent::TouchAt(2, TouchPhase::Moved, {5, 6})},
+      {R"({"t": 0, "touch": "stationary", "id": 1, "x": 5, "y": 6})",
+       InputEvent::TouchAt(1, TouchPhase::Stationary, {5, 6})},
+      {R"({"t": 0, "touch": "ended", "id": 1.0, "x": 5, "y": 6})",
+       InputEvent::TouchAt(1, TouchPhase::Ended, {5, 6})},
+      {R"({"t": 0, "touch": "cancelled", "id": 4, "x": 5, "y": 6})",
+       InputEvent::TouchAt(4, TouchPhase::Canceled, {5, 6})},
+      {R"({"t": 0, "key": "H"})", InputEvent::KeyDown("H")},
+      {R"({"key": "escape", "t": 0})", InputEvent::KeyDown("Escape")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Replay replay = ParseText(c.line);
+    const auto frames = Play(replay, 1, 1.0 / 60.0);
+    EXPECT_EQ(frames[0], std::vector<InputEvent>{c.event});
+    EXPECT_TRUE(replay.finished());
+  }
+}
+
+TEST(Replay, BlankAndCommentLinesAreSkipped) {
+  Replay replay = ParseText(
+      "\xEF\xBB\xBF# a swipe test\n\n   \n  # indented comment\r\n{\"t\": 1, \"key\": \"U\"}\r\n\n");
+  ASSERT_EQ(replay.events().size(), 1u);
+  EXPECT_EQ(replay.events()[0].line, 5);
+  EXPECT_EQ(replay.events()[0].event, InputEvent::KeyDown("U"));
+  EXPECT_DOUBLE_EQ(replay.endTime(), 1.0);
+
+  Replay empty = ParseText("# nothing\n");
+  EXPECT_TRUE(empty.finished());
+  EXPECT_EQ(empty.endTime(), 0.0);
+}
+
+TEST(Replay, BadLinesAreRefusedWithFileLineAndReason) {
+  struct Case {
+    const char* line;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {R"({"t": 0.5, "mouse": "down", "x": 1)", "not valid JSON: "},
+      {R"([0.5, "mouse"])", "a line must be a JSON object"},
+      {R"({"t": 1, "key": "H", "t": 2})", "\"t\" given twice"},
+      {R"({"t": 1, "key": "H", "colour": 2})", "unknown field \"colour\""},
+      {R"({"key": "H"})", "missing \"t\""},
+      {R"({"t": "0.5", "key": "H"})", "\"t\" must be a number"},
+      {R"({"t": true, "key": "H"})", "\"t\" must be a number"},
+      {R"({"t": -0.1, "key": "H"})", "\"t\" must not be negative"},
+      {R"({"t": 1e999, "key": "H"})", "not valid JSON: "},
+      {R"({"t": 1})", "no event: expected one of \"mouse\", \"touch\", \"key\" or \"swipe\""},
+      {R"({"t": 1, "key": "H", "swipe": "Up"})", "one event per line: both \"key\" and \"swipe\" given"},
+      {R"({"t": 1, "mouse": "click", "x": 1, "y": 1})", "\"mouse\" must be \"down\", \"up\" or \"move\""},
+      {R"({"t": 1, "mouse": 0, "x": 1, "y": 1})", "\"mouse\" must be \"down\", \"up\" or \"move\""},
+      {R"({"t": 1, "mouse": "down", "y": 1})", "missing \"x\""},
+      {R"({"t": 1, "mouse": "down", "x": null, "y": 1})", "\"x\" must be a number"},
+      {R"({"t": 1, "mouse": "down", "x": 1, "y": 1e39})", "\"y\" is out of range"},
+      {R"({"t": 1, "mouse": "down", "x": 1, "y": 1, "id": 0})", "\"id\" does not belong to a \"mouse\" line"},
+      {R"({"t": 1, "mouse": "down", "button": 5, "x": 1, "y": 1})",
+       "\"button\" must be a whole number from 0 to 4"},
+      {R"({"t": 1, "mouse": "move", "button": 0, "x": 1, "y": 1})",
+       "\"button\" does not belong to a mouse move"},
+      {R"({"t": 1, "touch": "begin", "id": 0, "x": 1, "y": 1})",
+       "\"touch\" must be \"began\", \"moved\", \"stationary\", \"ended\" or \"cancelled\""},
+      {R"({"t": 1, "touch": "began", "x": 1, "y": 1})", "missing \"id\""},
+      {R"({"t": 1, "touch": "began", "id": 0.5, "x": 1, "y": 1})", "\"id\" must be a whole number"},
+      {R"({"t": 1, "touch": "began", "id": 3000000000, "x": 1, "y": 1})", "\"id\" must be a whole number"},
+      {R"({"t": 1, "key": 7})", "\"key\" must be a key name such as \"H\""},
+      {R"({"t": 1, "key": "F13"})", "unknown key \"F13\" (keys are A to Z, 0 to 9"},
+      {R"({"t": 1, "key": "H", "x": 3})", "\"x\" does not belong to a \"key\" line"},
+      {R"({"t": 1, "swipe": "up"})", "\"swipe\" must be \"Up\", \"Down\", \"Left\" or \"Right\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string text = std::string("# header\n{\"t\": 0, \"key\": \"H\"}\n") + c.line + "\n";
+    try {
+      (void)ParseText(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const ReplayError& e) {
+      EXPECT_EQ(e.source(), "run.replay");
+      EXPECT_EQ(e.line(), 3);
+      EXPECT_EQ(e.problem().rfind(c.problem, 0), 0u) << e.problem();
+      EXPECT_EQ(std::string(e.what()).rfind(std::string("run.replay:3: ") + c.problem, 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST(Replay, TimesMustNotGoBackwards) {
+  try {
+    (void)ParseText(
+        "{\"t\": 0.5, \"key\": \"H\"}\n{\"t\": 0.5, \"key\": \"U\"}\n{\"t\": 0.4, \"key\": \"U\"}\n");
+    ADD_FAILURE() << "accepted";
+  } catch (const ReplayError& e) {
+    EXPECT_STREQ(
+        e.what(),
+        "run.replay:3: \"t\" is 0.4, earlier than the line before (0.5); times must not go backwards");
+  }
+  // A swipe's release may fall after later lines; they apply in time order.
+  Replay replay = ParseText("{\"t\": 1, \"swipe\": \"Up\"}\n{\"t\": 1.05, \"key\": \"H\"}\n");
+  ASSERT_EQ(replay.events().size(), 3u);
+  EXPECT_EQ(replay.events()[1].event, InputEvent::KeyDown("H"));
+  EXPECT_DOUBLE_EQ(replay.endTime(), 1.1);
+}
+
+TEST(Replay, SwipesStartAtTheCentreAndRunThreeHundredPixels) {
+  struct Case {
+    const char* direction;
+    Vec2 screen;
+    Vec2 from, to;
+  };
+  const Case cases[] = {
+      {"Up", {720, 1560}, {360, 780}, {360, 1080}}, {"Down", {720, 1560}, {360, 780}, {360, 480}},
+      {"Left", {720, 1560}, {360, 780}, {60, 780}}, {"Right", {720, 1560}, {360, 780}, {660, 780}},
+      {"Up", {720, 1280}, {360, 640}, {360, 940}},  {"Right", {720, 1280}, {360, 640}, {660, 640}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.direction) + " on " + std::to_string(int(c.screen.y)));
+    Replay replay = ParseText(std::string("{\"t\": 0.5, \"swipe\": \"") + c.direction + "\"}\n");
+    const auto frames = Play(replay, 40, 1.0 / 60.0, c.screen);
+    // Pressed in frame 30 (t = 0.5), released 0.1 s later in frame 36.
+    for (int f = 0; f < 40; ++f) {
+      if (f + 1 == 30) {
+        EXPECT_EQ(frames[f], std::vector<InputEvent>{InputEvent::MouseDown(0, c.from)});
+      } else if (f + 1 == 36) {
+        EXPECT_EQ(frames[f], std::vector<InputEvent>{InputEvent::MouseUp(0, c.to)});
+      } else {
+        EXPECT_TRUE(frames[f].empty()) << "frame " << f + 1;
+      }
+    }
+    EXPECT_TRUE(replay.finished());
+  }
+}
+
+TEST(Replay, EventsApplyInTheFirstFrameThatReachesThem) {
+  struct Case {
+    double t;
+    double frameTime;
+    int frame;  // 1-based
+  };
+  const Case cases[] = {
+      {0.0, 1.0 / 60.0, 1},     {0.5, 1.0 / 60.0, 30},  {1.0, 1.0 / 60.0, 60}, {0.51, 1.0 / 60.0, 31},
+      {0.5166, 1.0 / 60.0, 31}, {0.52, 1.0 / 60.0, 32}, {0.5, 0.1, 5},         {0.45, 0.1, 5},
+      {10.0, 1.0 / 30.0, 300},  {0.5, 0.3, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("t " + std::to_string(c.t) + " frame time " + std::to_string(c.frameTime));
+    std::ostringstream text;
+    text.precision(17);
+    text << "{\"t\": " << c.t << ", \"key\": \"H\"}\n";
+    Replay replay = ParseText(text.str());
+    const auto frames = Play(replay, c.frame + 2, c.frameTime);
+    for (int f = 0; f < c.frame + 2; ++f)
+      EXPECT_EQ(frames[f].size(), f + 1 == c.frame ? 1u : 0u) << "frame " << f + 1;
+  }
+}
+
+// What a component sees when a headless run plays a replay through the engine's own clock.
+struct SwipeWatcher : engine::Component {
+  std::vector<std::uint64_t> downs, ups, keys;
+  void OnTick() override {
+    const auto& input = engine().GetModule<Input>();
+    const auto frame = engine().time().frameCount;
+    if (input.GetMouseButtonDown(0)) downs.push_back(frame);
+    if (input.GetMouseButtonUp(0)) ups.push_back(frame);
+    if (input.GetKeyDown("H")) keys.push_back(frame);
+  }
+};
+
+TEST(Replay, ComponentsSeeEventsInTheirFrameOfAHeadlessRun) {
+  testing_support::Harness h;
+  auto& input = h.engine().EmplaceModule<Input>();
+  auto& watcher = h.scene().CreateObject("Watcher").AddComponent<SwipeWatcher>();
+  Replay replay =
+      ParseText("{\"t\": 0, \"key\": \"H\"}\n{\"t\": 0.5, \"swipe\": \"Up\"}\n{\"t\": 1, \"key\": \"h\"}\n");
+  while (!replay.finished()) {
+    const double frameEnd = h.engine().time().unscaledTime + h.frameTime();
+    input.BeginFrame();
+    replay.ApplyFrame(frameEnd, Screen, input);
+    h.Frame(h.frameTime());
+  }
+  EXPECT_EQ(watcher.keys, (std::vector<std::uint64_t>{1, 60}));
+  EXPECT_EQ(watcher.downs, std::vector<std::uint64_t>{30});
+  EXPECT_EQ(watcher.ups, std::vector<std::uint64_t>{36});
+}
+
+TEST(Replay, SeveralEventsOfOneFrameKeepTheirOrder) {
+  Replay replay = ParseText(
+      "{\"t\": 0.001, \"touch\": \"began\", \"id\": 0, \"x\": 10, \"y\": 10}\n"
+      "{\"t\": 0.002, \"touch\": \"ended\", \"id\": 0, \"x\": 300, \"y\": 10}\n"
+      "{\"t\": 0.01, \"key\": \"U\"}\n");
+  Input input;
+  input.BeginFrame();
+  replay.ApplyFrame(1.0 / 60.0, Screen, input);
+  EXPECT_EQ(input.touches(),
+            (std::vector<Touch>{{0, {10, 10}, TouchPhase::Began}, {0, {300, 10}, TouchPhase::Ended}}));
+  EXPECT_TRUE(input.GetKeyDown("U"));
+  EXPECT_TRUE(replay.finished());
+  replay.Rewind();
+  EXPECT_FALSE(replay.finished());
+}
+
+TEST(Replay, LoadReadsAFileAndNamesItInErrors) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("rollbridge_replay_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto good = dir / "good.replay";
+  const auto bad = dir / "bad.replay";
+  std::ofstream(good) << "{\"t\": 0.5, \"mouse\": \"down\", \"x\": 360, \"y\": 900}\n";
+  std::ofstream(bad) << "{\"t\": 0.5, \"mouse\": \"press\", \"x\": 360, \"y\": 900}\n";
+
+  const Replay replay = Replay::Load(good);
+  EXPECT_EQ(replay.events().size(), 1u);
+  EXPECT_EQ(replay.source(), good.string());
+  try {
+    (void)Replay::Load(bad);
+    ADD_FAILURE() << "accepted";
+  } catch (const ReplayError& e) {
+    EXPECT_EQ(std::string(e.what()), bad.string() + ":1: \"mouse\" must be \"down\", \"up\" or \"move\"");
+  }
+  try {
+    (void)Replay::Load(dir / "missing.replay");
+    ADD_FAILURE() << "accepted";
+  } catch (const engine::FileNotFound& e) {
+    EXPECT_EQ(e.path(), (dir / "missing.replay").string());
+  }
+  EXPECT_THROW((void)Replay::Load(dir), engine::Error);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
