@@ -1,0 +1,196 @@
+#include "engine/app/App.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "engine/app/Modules.h"
+#include "engine/app/SdlWindow.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/input/Replay.h"
+#include "engine/input/ReplayRecorder.h"
+#include "engine/resources/Content.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Preferences.h"
+
+namespace engine {
+
+std::filesystem::path ExecutableFolder() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+
+namespace {
+
+constexpr double HeadlessFrame = 1.0 / 60.0;
+constexpr double HeadlessEpoch = 1767225600.0;  // 2026-01-01 00:00 UTC: headless dates never vary
+
+class Run {
+ public:
+  Run(const GameDescription& game, AppContext context) : game_(game), context_(std::move(context)) {}
+
+  int Execute() {
+    const AppOptions& o = context_.options;
+    EngineOptions eo;
+    eo.seed = o.seed;
+    if (o.headless) eo.wallClock = [this] { return HeadlessEpoch + (engine_ ? engine_->time().unscaledTime : 0.0); };
+    engine_ = std::make_unique<Engine>(std::move(eo));
+    Engine& engine = *engine_;
+
+    engine.screen().SetDevice(o.deviceWidth, o.deviceHeight,
+                              o.safeArea.value_or(Rect{0, 0, static_cast<float>(o.deviceWidth),
+                                                       static_cast<float>(o.deviceHeight)}));
+    if (!o.headless) {
+      try {
+        window_ = std::make_unique<SdlWindow>("Rollbridge", o.deviceWidth, o.deviceHeight);
+      } catch (const Error& e) {
+        std::cerr << game_.program << ": " << e.what() << ".\n"
+                  << "Run with --headless to play without a window (for example: " << game_.program
+                  << " --headless --seconds 5).\n";
+        return 1;
+      }
+    }
+
+    RegisterEngineComponents();
+    if (game_.registerComponents) game_.registerComponents();
+    InstallModules(engine, context_);
+    if (game_.onEngineReady) game_.onEngineReady(engine, context_);
+
+    if (!o.replay.empty()) replay_ = Replay::Load(o.replay);
+    if (!o.record.empty()) recorder_ = std::make_unique<ReplayRecorder>(o.record);
+
+    engine.scene().Load(engine.GetModule<Content>().LoadScene(game_.bootScene));
+
+    Loop();
+    WriteReport();
+    if (o.strict && engine.errors().total() > 0) {
+      std::cerr << game_.program << ": " << engine.errors().total() << " error(s) were reported (--strict)\n";
+      return 3;
+    }
+    return 0;
+  }
+
+ private:
+  bool Finished() {
+    const AppOptions& o = context_.options;
+    Engine& engine = *engine_;
+    if (o.strict && engine.errors().total() > 0) return true;
+    if (o.seconds) return engine.time().time + 1e-9 >= *o.seconds;
+    if (!o.headless) return false;
+    const bool inputDone = !replay_ || replay_->finished();
+    const bool gameDone = !game_.drivesItself || !game_.drivesItself() || (game_.done && game_.done(engine));
+    return inputDone && gameDone;
+  }
+
+  void Loop() {
+    Engine& engine = *engine_;
+    Input& input = engine.GetModule<Input>();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!Finished()) {
+      double dt = HeadlessFrame;
+      input.BeginFrame();
+      if (window_) {
+        if (!window_->PumpEvents(input, engine.screen())) break;
+        window_->SetSwapInterval(engine.screen().vSyncCount > 0 ? 1 : 0);
+        const auto now = Clock::now();
+        dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+      }
+      const double frameEnd = engine.time().unscaledTime + dt;
+      const Vec2 screenSize(static_cast<float>(engine.screen().width), static_cast<float>(engine.screen().height));
+      if (replay_) replay_->ApplyFrame(frameEnd, screenSize, input);
+      if (game_.beforeFrame) game_.beforeFrame(engine);
+      if (recorder_) recorder_->RecordFrame(frameEnd, input);
+      engine.Frame(dt);
+      ++frames_;
+      if (window_) {
+        window_->Present();
+        Pace(last);
+      }
+    }
+  }
+
+  // Holds the window to the frame rate the game asked for.
+  void Pace(std::chrono::steady_clock::time_point frameStart) {
+    const int fps = engine_->screen().targetFrameRate;
+    if (fps <= 0) return;
+    const auto budget = std::chrono::duration<double>(1.0 / fps);
+    const auto spent = std::chrono::steady_clock::now() - frameStart;
+    if (spent < budget) std::this_thread::sleep_for(budget - spent);
+  }
+
+  void WriteReport() {
+    const std::string& path = context_.options.report;
+    if (path.empty()) return;
+    Engine& engine = *engine_;
+    nlohmann::json r;
+    r["seconds"] = engine.time().time;
+    r["realSeconds"] = engine.time().unscaledTime;
+    r["frames"] = frames_;
+    r["errors"] = nlohmann::json::array();
+    for (const auto& e : engine.errors().entries()) {
+      r["errors"].push_back({{"where", e.where}, {"message", e.message}, {"count", e.count}});
+    }
+    if (auto* prefs = engine.FindModule<Preferences>()) r["prefs"] = prefs->Snapshot();
+    if (game_.report) game_.report(engine, r);
+    std::ofstream out(path);
+    out << r.dump(2) << "\n";
+    if (!out) std::cerr << game_.program << ": cannot write the report to " << path << "\n";
+  }
+
+  const GameDescription& game_;
+  AppContext context_;
+  std::unique_ptr<SdlWindow> window_;  // outlives the engine, whose renderer holds GL objects
+  std::unique_ptr<Engine> engine_;
+  std::optional<Replay> replay_;
+  std::unique_ptr<ReplayRecorder> recorder_;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace
+
+int RunApp(int argc, char** argv, const GameDescription& game) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  AppContext context;
+  try {
+    context.options = ParseOptions(args, game.options);
+  } catch (const UsageError& e) {
+    std::cerr << game.program << ": " << e.what() << "\n";
+    return 2;
+  }
+  const AppOptions& o = context.options;
+  if (o.help) {
+    std::cout << UsageText(game.program, game.options);
+    return 0;
+  }
+  if (o.headless && !o.seconds && o.replay.empty() && !(game.drivesItself && game.drivesItself())) {
+    std::cerr << game.program << ": --headless needs --seconds, --replay or a mode that plays by itself\n";
+    return 2;
+  }
+  context.contentDir = o.contentDir.empty() ? ExecutableFolder() / "content" : std::filesystem::path(o.contentDir);
+  if (!std::filesystem::is_directory(context.contentDir)) {
+    std::cerr << game.program << ": no content folder at " << context.contentDir.string()
+              << " (build the game, or name one with --content)\n";
+    return 1;
+  }
+  context.dataDir = o.dataDir.empty() ? DefaultDataFolder() : std::filesystem::path(o.dataDir);
+
+  try {
+    Run run(game, context);
+    return run.Execute();
+  } catch (const std::exception& e) {
+    // Content that cannot load, a replay that cannot be read: say what, and stop cleanly.
+    std::cerr << game.program << ": " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace engine

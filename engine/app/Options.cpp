@@ -1,0 +1,178 @@
+#include "engine/app/Options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+[[noreturn]] void Bad(const std::string& option, const std::string& expected, const std::string& value) {
+  throw UsageError(option + " expects " + expected + ", got '" + value + "'");
+}
+
+std::vector<long long> Numbers(const std::string& option, const std::string& value, char sep, std::size_t count,
+                               const std::string& expected) {
+  std::vector<long long> out;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = value.find(sep, start);
+    const std::string part = value.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos || part.size() > 9) {
+      Bad(option, expected, value);
+    }
+    out.push_back(std::stoll(part));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (out.size() != count) Bad(option, expected, value);
+  return out;
+}
+
+}  // namespace
+
+double ParsePositiveSeconds(const std::string& option, const std::string& value) {
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(value.c_str(), &end);
+  if (value.empty() || end != value.c_str() + value.size() || errno != 0 || !std::isfinite(v) || v <= 0.0) {
+    Bad(option, "a positive number of seconds", value);
+  }
+  return v;
+}
+
+long long ParseInteger(const std::string& option, const std::string& value, long long min, long long max) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(value.c_str(), &end, 10);
+  if (value.empty() || end != value.c_str() + value.size() || errno != 0 || v < min || v > max) {
+    Bad(option, "a whole number from " + std::to_string(min) + " to " + std::to_string(max), value);
+  }
+  return v;
+}
+
+AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& extra) {
+  AppOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> inlineValue;
+    if (arg.rfind("--", 0) == 0) {
+      const auto eq = arg.find('=');
+      if (eq != std::string::npos) {
+        inlineValue = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+      }
+    }
+    auto value = [&]() -> std::string {
+      if (inlineValue) return *inlineValue;
+      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+      return args[++i];
+    };
+    auto flag = [&] {
+      if (inlineValue) throw UsageError(arg + " takes no value");
+    };
+
+    if (arg == "--help" || arg == "-h") {
+      flag();
+      o.help = true;
+    } else if (arg == "--headless") {
+      flag();
+      o.headless = true;
+    } else if (arg == "--strict") {
+      flag();
+      o.strict = true;
+    } else if (arg == "--data-dir") {
+      o.dataDir = value();
+      if (o.dataDir.empty()) throw UsageError("--data-dir expects a folder");
+    } else if (arg == "--content") {
+      o.contentDir = value();
+      if (o.contentDir.empty()) throw UsageError("--content expects a folder");
+    } else if (arg == "--seed") {
+      o.seed = static_cast<std::uint64_t>(ParseInteger(arg, value(), 0, 9223372036854775807LL));
+    } else if (arg == "--seconds") {
+      o.seconds = ParsePositiveSeconds(arg, value());
+    } else if (arg == "--replay") {
+      o.replay = value();
+    } else if (arg == "--record") {
+      o.record = value();
+    } else if (arg == "--report") {
+      o.report = value();
+    } else if (arg == "--device") {
+      const std::string v = value();
+      const auto n = Numbers(arg, v, 'x', 2, "WIDTHxHEIGHT such as 1080x2340");
+      if (n[0] < 16 || n[1] < 16 || n[0] > 16384 || n[1] > 16384) Bad(arg, "a size from 16x16 to 16384x16384", v);
+      o.deviceWidth = static_cast<int>(n[0]);
+      o.deviceHeight = static_cast<int>(n[1]);
+    } else if (arg == "--safe-area") {
+      const std::string v = value();
+      const auto n = Numbers(arg, v, ',', 4, "X,Y,WIDTH,HEIGHT in device pixels such as 0,80,1080,2200");
+      o.safeArea = Rect{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
+                        static_cast<float>(n[3])};
+    } else if (arg == "--screenshot") {
+      o.screenshot = value();
+    } else if (arg == "--at") {
+      const std::string v = value();
+      char* end = nullptr;
+      const double t = std::strtod(v.c_str(), &end);
+      if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(t) || t < 0.0) Bad(arg, "a time in seconds", v);
+      o.screenshotAt = t;
+    } else {
+      bool matched = false;
+      for (const auto& spec : extra) {
+        if (spec.name != arg) continue;
+        matched = true;
+        if (spec.valueName.empty()) {
+          flag();
+          spec.apply("");
+        } else {
+          spec.apply(value());
+        }
+        break;
+      }
+      if (!matched) throw UsageError("unknown option '" + args[i] + "' (see --help)");
+    }
+  }
+  if (o.safeArea) {
+    const Rect& s = *o.safeArea;
+    if (s.width <= 0 || s.height <= 0 || s.x + s.width > static_cast<float>(o.deviceWidth) ||
+        s.y + s.height > static_cast<float>(o.deviceHeight)) {
+      throw UsageError("--safe-area must lie within the device's " + std::to_string(o.deviceWidth) + "x" +
+                       std::to_string(o.deviceHeight) + " pixels");
+    }
+  }
+  if (o.screenshotAt && o.screenshot.empty()) throw UsageError("--at needs --screenshot FILE");
+  return o;
+}
+
+std::string UsageText(const std::string& program, const std::vector<OptionSpec>& extra) {
+  std::ostringstream s;
+  s << "Usage: " << program << " [options]\n"
+    << "Rollbridge: swipe to roll, gather material, bridge the gaps, break the bonus walls.\n\n"
+    << "Options:\n"
+    << "  --headless            run without a window (fixed 1/60 s frames, simulated clock)\n"
+    << "  --seconds S           end the run after S seconds of game time\n"
+    << "  --replay FILE         play input from a replay file (JSON lines)\n"
+    << "  --record FILE         record this run's input as a replay file\n"
+    << "  --report FILE         write a JSON summary of the run at exit\n"
+    << "  --data-dir DIR        where preferences and analytics live\n"
+    << "                        (default: $XDG_DATA_HOME/rollbridge or ~/.local/share/rollbridge)\n"
+    << "  --content DIR         the content folder (default: 'content' beside the executable)\n"
+    << "  --seed N              seed of the random generator (default 1)\n"
+    << "  --device WxH          the phone screen to emulate, in pixels (default 1080x2340)\n"
+    << "  --safe-area X,Y,W,H   the part of that screen free of notches, in its pixels, origin bottom left\n"
+    << "  --screenshot FILE     write a PNG of the frame at game time --at T\n"
+    << "  --at T                the game time of the screenshot (default: the last frame)\n"
+    << "  --strict              exit with code 3 when any error was reported during the run\n";
+  for (const auto& spec : extra) {
+    std::string left = spec.name + (spec.valueName.empty() ? "" : " " + spec.valueName);
+    if (left.size() < 22) left.resize(22, ' ');
+    s << "  " << left << spec.help << "\n";
+  }
+  s << "  --help                show this text\n\n"
+    << "Exit codes: 0 done, 1 cannot start (no display, missing content), 2 bad command line, 3 errors under --strict.\n";
+  return s.str();
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+// The command line of the game. Engine options are fixed here; the game adds its own.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/Screen.h"
+
+namespace engine {
+
+// A bad command line: the message says what and how to mend it; the process exits with code 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct OptionSpec {
+  std::string name;       // "--levels"
+  std::string valueName;  // "N"; empty for a flag
+  std::string help;
+  std::function<void(const std::string& value)> apply;  // raises UsageError on a bad value
+};
+
+struct AppOptions {
+  bool headless = false;
+  bool help = false;
+  bool strict = false;
+  std::string dataDir;  // empty: the default data folder
+  std::string contentDir;  // empty: beside the executable
+  std::uint64_t seed = 1;
+  std::optional<double> seconds;
+  std::string replay;
+  std::string record;
+  std::string report;
+  int deviceWidth = 1080;
+  int deviceHeight = 2340;
+  std::optional<Rect> safeArea;  // device pixels, origin bottom left
+  std::string screenshot;
+  std::optional<double> screenshotAt;
+};
+
+// Parses argv (without the program name). Raises UsageError.
+AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& extra);
+std::string UsageText(const std::string& program, const std::vector<OptionSpec>& extra);
+
+// Value parsers shared with the game's own options; each raises UsageError naming the option.
+double ParsePositiveSeconds(const std::string& option, const std::string& value);
+long long ParseInteger(const std::string& option, const std::string& value, long long min, long long max);
+
+}  // namespace engine

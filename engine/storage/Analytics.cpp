@@ -1,0 +1,47 @@
+#include "engine/storage/Analytics.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "engine/storage/UtcTime.h"
+
+namespace engine {
+
+Analytics::Analytics(WallClock wallClock, std::string sessionId, std::ostream* log)
+    : wallClock_(wallClock ? std::move(wallClock) : SystemWallClock()),
+      sessionId_(std::move(sessionId)),
+      log_(log) {
+  if (sessionId_.empty()) sessionId_ = CompactUtc(wallClock_()) + "-" + std::to_string(::getpid());
+}
+
+void Analytics::LevelStarted(const std::string& levelNumber) {
+  Record(NewEvent("level_started", levelNumber));
+}
+
+void Analytics::LevelFinished(bool levelComplete, double score, const std::string& levelNumber,
+                              const nlohmann::json& properties) {
+  nlohmann::json event = NewEvent("level_finished", levelNumber);
+  event["levelComplete"] = levelComplete;
+  event["score"] = score;
+  event["properties"] = properties;
+  Record(std::move(event));
+}
+
+void Analytics::Report(const std::string& message) {
+  problems_.push_back("analytics: " + message);
+  std::ostream& out = log_ ? *log_ : std::cerr;
+  out << problems_.back() << std::endl;
+}
+
+nlohmann::json Analytics::NewEvent(const char* name, const std::string& levelNumber) const {
+  return {
+      {"event", name}, {"time", IsoUtc(wallClock_())}, {"session", sessionId_}, {"levelNumber", levelNumber}};
+}
+
+void Analytics::Record(nlohmann::json event) {
+  events_.push_back(std::move(event));
+  Deliver(events_.back());
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+// The real executable, as a player or a script starts it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "support/Process.h"
+
+namespace {
+
+using testing_support::ProcessOptions;
+using testing_support::ProcessResult;
+using testing_support::ReadFile;
+using testing_support::RunProcess;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+namespace fs = std::filesystem;
+
+ProcessResult RunGame(std::vector<std::string> args, ProcessOptions options = {}) {
+  args.insert(args.begin(), ROLLBRIDGE_EXE);
+  return RunProcess(args, options);
+}
+
+TEST(CommandLine, HelpListsTheOptions) {
+  const auto r = RunGame({"--help"});
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* option : {"--headless", "--seconds", "--replay", "--record", "--report", "--data-dir", "--content",
+                             "--seed", "--device", "--safe-area", "--strict"}) {
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  }
+}
+
+TEST(CommandLine, BadValuesAreRefusedWithExitCode2) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--headless", "--seconds", "abc"}, "--seconds expects a positive number of seconds, got 'abc'"},
+      {{"--headless", "--seconds", "-1"}, "--seconds expects a positive number of seconds, got '-1'"},
+      {{"--headless", "--seconds"}, "--seconds needs a value"},
+      {{"--device", "1080"}, "--device expects WIDTHxHEIGHT such as 1080x2340, got '1080'"},
+      {{"--device", "1080x2340", "--safe-area", "0,0,2000,100"}, "--safe-area must lie within the device's 1080x2340 pixels"},
+      {{"--seed", "x1"}, "--seed expects a whole number"},
+      {{"--fly"}, "unknown option '--fly' (see --help)"},
+      {{"--headless"}, "--headless needs --seconds, --replay or a mode that plays by itself"},
+  };
+  for (const auto& c : cases) {
+    const auto r = RunGame(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST(CommandLine, AHeadlessRunWritesItsReportAndData) {
+  TempDir dir("cli");
+  const std::string data = dir / "data";
+  const std::string report = dir / "report.json";
+  const auto r = RunGame({"--headless", "--seconds", "1", "--data-dir", data, "--report", report, "--strict"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto j = nlohmann::json::parse(ReadFile(report));
+  EXPECT_NEAR(j["seconds"].get<double>(), 1.0, 1e-6);
+  EXPECT_EQ(j["frames"].get<int>(), 60);
+  EXPECT_TRUE(j["errors"].empty());
+  EXPECT_TRUE(j["prefs"].is_object());
+  EXPECT_TRUE(fs::exists(fs::path(data) / "prefs.json"));
+}
+
+TEST(CommandLine, ACorruptPreferencesFileIsKeptAsideAndTheRunGoesOn) {
+  TempDir dir("corrupt");
+  const std::string data = dir / "data";
+  WriteFile(data + "/prefs.json", "{ this is not json");
+  const auto r = RunGame({"--headless", "--seconds", "0.5", "--data-dir", data});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("preferences:"), std::string::npos) << r.err;
+  int keptAside = 0;
+  for (const auto& e : fs::directory_iterator(data)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("prefs.json.corrupt", 0) == 0) {
+      ++keptAside;
+      EXPECT_EQ(ReadFile(e.path().string()), "{ this is not json");
+    }
+  }
+  EXPECT_EQ(keptAside, 1);
+}
+
+TEST(CommandLine, BrokenContentStopsWithTheFileAndPlaceNamed) {
+  TempDir dir("content");
+  WriteFile(dir / "content/Scenes/Main.json", R"({"kind": "scene", "objects": [{"name": "A", "colour": 1}]})");
+  const auto r = RunGame({"--headless", "--seconds", "1", "--content", dir / "content", "--data-dir", dir / "data"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Scenes/Main.json: /objects/0/colour: unknown field"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, WithoutADisplayTheWindowModeSaysSo) {
+  ProcessOptions o;
+  o.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  o.setEnv = {{"SDL_VIDEODRIVER", "x11"}};
+  TempDir dir("nodisplay");
+  const auto r = RunGame({"--seconds", "1", "--data-dir", dir / "data"}, o);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, TheWindowOpensUnderAVirtualDisplay) {
+  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh installs it)";
+  TempDir dir("window");
+  const std::string report = dir / "report.json";
+  const auto r = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", ROLLBRIDGE_EXE, "--seconds", "1",
+                             "--data-dir", dir / "data", "--report", report, "--strict"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto j = nlohmann::json::parse(ReadFile(report));
+  EXPECT_GE(j["seconds"].get<double>(), 1.0);
+}
+
+}  // namespace
