@@ -1,5 +1,6 @@
 #include "engine/app/Modules.h"
 
+#include "engine/canvas/CanvasComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/resources/Content.h"
@@ -8,7 +9,7 @@
 
 namespace engine {
 
-void RegisterEngineComponents() {}
+void RegisterEngineComponents() { RegisterCanvasComponents(); }
 
 void InstallModules(Engine& engine, const AppContext& context) {
   engine.EmplaceModule<Content>(context.contentDir);
