@@ -15,6 +15,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/Replay.h"
 #include "engine/input/ReplayRecorder.h"
+#include "engine/render/GlContext.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Content.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Preferences.h"
@@ -58,9 +60,19 @@ class Run {
       }
     }
 
+    if (o.headless && !o.screenshot.empty()) {
+      // A headless screenshot still draws with OpenGL, in a context of its own.
+      std::string why;
+      offscreen_ = OffscreenGlContext::Create(&why);
+      if (!offscreen_) {
+        std::cerr << game_.program << ": --screenshot needs an OpenGL context (" << why << ")\n";
+        return 1;
+      }
+    }
+
     RegisterEngineComponents();
     if (game_.registerComponents) game_.registerComponents();
-    InstallModules(engine, context_);
+    InstallModules(engine, context_, window_ != nullptr || offscreen_ != nullptr);
     if (game_.onEngineReady) game_.onEngineReady(engine, context_);
 
     if (!o.replay.empty()) replay_ = Replay::Load(o.replay);
@@ -69,7 +81,9 @@ class Run {
     engine.scene().Load(engine.GetModule<Content>().LoadScene(game_.bootScene));
 
     Loop();
+    if (!o.screenshot.empty() && !screenshotTaken_) TakeScreenshot();
     WriteReport();
+    if (screenshotFailed_) return 1;
     if (o.strict && engine.errors().total() > 0) {
       std::cerr << game_.program << ": " << engine.errors().total() << " error(s) were reported (--strict)\n";
       return 3;
@@ -92,6 +106,7 @@ class Run {
   void Loop() {
     Engine& engine = *engine_;
     Input& input = engine.GetModule<Input>();
+    Renderer& renderer = engine.GetModule<Renderer>();
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!Finished()) {
@@ -112,9 +127,26 @@ class Run {
       engine.Frame(dt);
       ++frames_;
       if (window_) {
+        renderer.Render(window_->drawableWidth(), window_->drawableHeight());
         window_->Present();
-        Pace(last);
       }
+      const auto& at = context_.options.screenshotAt;
+      if (!context_.options.screenshot.empty() && !screenshotTaken_ && at && engine.time().time + 1e-9 >= *at) {
+        TakeScreenshot();
+      }
+      if (window_) Pace(last);
+    }
+  }
+
+  void TakeScreenshot() {
+    screenshotTaken_ = true;
+    Renderer& renderer = engine_->GetModule<Renderer>();
+    if (!window_) renderer.Render(0, 0);
+    try {
+      renderer.Screenshot(context_.options.screenshot);
+    } catch (const std::exception& e) {
+      std::cerr << game_.program << ": cannot write the screenshot: " << e.what() << "\n";
+      screenshotFailed_ = true;
     }
   }
 
@@ -149,6 +181,9 @@ class Run {
   const GameDescription& game_;
   AppContext context_;
   std::unique_ptr<SdlWindow> window_;  // outlives the engine, whose renderer holds GL objects
+  std::unique_ptr<OffscreenGlContext> offscreen_;
+  bool screenshotTaken_ = false;
+  bool screenshotFailed_ = false;
   std::unique_ptr<Engine> engine_;
   std::optional<Replay> replay_;
   std::unique_ptr<ReplayRecorder> recorder_;

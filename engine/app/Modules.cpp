@@ -1,21 +1,34 @@
 #include "engine/app/Modules.h"
 
+#include "engine/camera/RegisterCameraComponents.h"
 #include "engine/canvas/CanvasComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Content.h"
 #include "engine/storage/FileAnalytics.h"
 #include "engine/storage/FilePreferences.h"
+#include "engine/tween/Tweens.h"
 
 namespace engine {
 
-void RegisterEngineComponents() { RegisterCanvasComponents(); }
+void RegisterEngineComponents() {
+  RegisterCanvasComponents();
+  RegisterCameraComponents();
+  RegisterRenderComponents();
+}
 
-void InstallModules(Engine& engine, const AppContext& context) {
+void InstallModules(Engine& engine, const AppContext& context, bool gl) {
   engine.EmplaceModule<Content>(context.contentDir);
   engine.EmplaceModule<Input>();
   engine.EmplaceModule<FilePreferences>(context.dataDir);
   engine.AddModule(std::make_unique<FileAnalytics>(context.dataDir, [&engine] { return engine.WallClockNow(); }));
+  engine.EmplaceModule<Tweens>(engine);
+  RenderSettings::Of(engine);
+  engine.AddModule(std::make_unique<Renderer>(engine, gl ? std::make_unique<GlBackend>() : nullptr));
 }
 
 }  // namespace engine

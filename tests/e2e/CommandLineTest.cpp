@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/resources/Assets.h"
 #include "support/Process.h"
 
 namespace {
@@ -118,6 +119,17 @@ TEST(CommandLine, TheWindowOpensUnderAVirtualDisplay) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const auto j = nlohmann::json::parse(ReadFile(report));
   EXPECT_GE(j["seconds"].get<double>(), 1.0);
+}
+
+TEST(CommandLine, AHeadlessRunTakesAScreenshot) {
+  TempDir dir("shot");
+  const std::string shot = dir / "shot.png";
+  const auto r = RunGame({"--headless", "--seconds", "0.5", "--screenshot", shot, "--at", "0.25", "--device", "1080x1920",
+                          "--data-dir", dir / "data"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const engine::Sprite png = engine::DecodePng(engine::ReadFileBytes(shot), shot);
+  EXPECT_EQ(png.width, 1080);
+  EXPECT_EQ(png.height, 1920);
 }
 
 }  // namespace

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+// Registers "Camera" and "VirtualCamera" for content.
+void RegisterCameraComponents();
+
+}  // namespace engine

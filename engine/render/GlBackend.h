@@ -1,0 +1,90 @@
+#pragma once
+
+// Draws frames with OpenGL 3.3 core (shaders kept to what OpenGL ES 3.0 runs too) in the context
+// that is current when it is made and on every call: the app's window, or an OffscreenGlContext.
+// The frame goes into an off-screen target at the game's resolution, which is then shown scaled
+// into the window's drawable size, keeping its shape (bars where the window's shape differs).
+//
+// Meshes are uploaded once and again when their version changes; a mesh no longer drawn for a
+// while, or destroyed, gives its buffers back. Destroy the backend while its context is current.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class GlBackend : public RenderBackend {
+ public:
+  // Raises Error when the current context cannot run the shaders.
+  GlBackend();
+  ~GlBackend() override;
+  GlBackend(const GlBackend&) = delete;
+  GlBackend& operator=(const GlBackend&) = delete;
+
+  const char* name() const override { return "gl"; }
+  void Draw(const RenderFrame& frame, int viewportWidth, int viewportHeight) override;
+  int drawCalls() const override { return drawCalls_; }
+  std::optional<Sprite> ReadPixels() override;
+
+  // Buffers held for meshes and textures (for tests of the caches).
+  std::size_t cachedMeshes() const { return meshes_.size(); }
+  std::size_t cachedTextures() const { return textures_.size(); }
+  // Mesh uploads since the backend was made.
+  std::uint64_t meshUploads() const { return meshUploads_; }
+
+ private:
+  struct GpuMesh {
+    std::weak_ptr<const Mesh> mesh;
+    std::uint64_t version = 0;
+    unsigned vao = 0, vbo = 0, ebo = 0;
+    std::uint64_t lastFrame = 0;
+  };
+  struct GpuTexture {
+    std::weak_ptr<const Sprite> sprite;
+    unsigned texture = 0;
+    std::uint64_t lastFrame = 0;
+  };
+  struct Program {
+    unsigned id = 0;
+    std::map<std::string, int, std::less<>> uniforms;
+    int Uniform(const char* name);
+  };
+
+  void EnsureTarget(int width, int height);
+  GpuMesh& MeshFor(const std::shared_ptr<const Mesh>& mesh);
+  unsigned TextureFor(const std::shared_ptr<const Sprite>& sprite);
+  unsigned AtlasTexture(const FontAtlas& atlas);
+  void DrawSky(const RenderFrame& frame);
+  void DrawMeshes(const RenderFrame& frame);
+  void DrawQuads(const RenderFrame& frame, const QuadList& quads, const Mat4& matrix, bool world);
+  void Present(const RenderFrame& frame, int viewportWidth, int viewportHeight);
+  void Collect();
+
+  Program meshProgram_, skyProgram_, quadProgram_;
+  unsigned emptyVao_ = 0;
+  unsigned instanceVbo_ = 0;
+  unsigned quadVao_ = 0, quadVbo_ = 0;
+  unsigned whiteTexture_ = 0;
+  struct GpuAtlas {
+    unsigned texture = 0;
+    std::uint64_t version = 0;
+    std::uint64_t lastFrame = 0;
+  };
+  std::map<std::uint64_t, GpuAtlas> atlases_;
+  unsigned fbo_ = 0, colorTexture_ = 0, depthBuffer_ = 0;
+  int targetWidth_ = 0, targetHeight_ = 0;
+  std::map<std::uint64_t, GpuMesh> meshes_;
+  std::map<const Sprite*, GpuTexture> textures_;
+  std::vector<float> instanceData_;
+  std::uint64_t frame_ = 0;
+  std::uint64_t meshUploads_ = 0;
+  int drawCalls_ = 0;
+  bool drawn_ = false;
+};
+
+}  // namespace engine
