@@ -24,6 +24,15 @@ ProcessResult RunGame(std::vector<std::string> args, ProcessOptions options = {}
   return RunProcess(args, options);
 }
 
+// Under the sanitizers: the X, D-Bus and GL libraries that a window or an OpenGL context loads keep
+// allocations of their own to the end, from code unloaded by then, which no suppression can name.
+// Leak checking stays on for every run without OpenGL.
+ProcessOptions DisplayLibrariesAllowedToLeak() {
+  ProcessOptions o;
+  o.setEnv = {{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
+  return o;
+}
+
 TEST(CommandLine, HelpListsTheOptions) {
   const auto r = RunGame({"--help"});
   EXPECT_EQ(r.exitCode, 0);
@@ -109,10 +118,7 @@ TEST(CommandLine, TheWindowOpensUnderAVirtualDisplay) {
   if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh installs it)";
   TempDir dir("window");
   const std::string report = dir / "report.json";
-  // Under the sanitizers, the X, D-Bus and GL libraries a window loads keep allocations of their own
-  // to the end; leak checking stays on for everything else.
-  ProcessOptions o;
-  o.setEnv = {{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
+  const ProcessOptions o = DisplayLibrariesAllowedToLeak();
   const auto r = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", ROLLBRIDGE_EXE, "--seconds", "1",
                              "--data-dir", dir / "data", "--report", report, "--strict"},
                             o);
@@ -125,7 +131,8 @@ TEST(CommandLine, AHeadlessRunTakesAScreenshot) {
   TempDir dir("shot");
   const std::string shot = dir / "shot.png";
   const auto r = RunGame({"--headless", "--seconds", "0.5", "--screenshot", shot, "--at", "0.25", "--device", "1080x1920",
-                          "--data-dir", dir / "data"});
+                          "--data-dir", dir / "data"},
+                         DisplayLibrariesAllowedToLeak());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const engine::Sprite png = engine::DecodePng(engine::ReadFileBytes(shot), shot);
   EXPECT_EQ(png.width, 1080);
