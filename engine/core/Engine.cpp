@@ -8,6 +8,7 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+std::uint64_t g_serial = 0;
 }
 
 Engine::Engine(EngineOptions options)
@@ -16,6 +17,7 @@ Engine::Engine(EngineOptions options)
       timers_(*this) {
   previous_ = g_current;
   g_current = this;
+  serial_ = ++g_serial;
   scene_ = std::make_unique<Scene>(*this);
 }
 

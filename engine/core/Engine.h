@@ -40,6 +40,8 @@ class Engine {
   // The engine of this run (the last one made that still exists).
   static Engine* Current();
   static Engine& Get();
+  // Tells engines apart over a process's life (each engine of a test run is a launch of its own).
+  std::uint64_t serial() const { return serial_; }
 
   Scene& scene() { return *scene_; }
   Time& time() { return time_; }
@@ -105,6 +107,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   double physicsAccumulator_ = 0.0;
   Engine* previous_ = nullptr;
+  std::uint64_t serial_ = 0;
 };
 
 }  // namespace engine
