@@ -4,6 +4,7 @@
 #include "engine/canvas/CanvasComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSettings.h"
@@ -19,6 +20,7 @@ void RegisterEngineComponents() {
   RegisterCanvasComponents();
   RegisterCameraComponents();
   RegisterRenderComponents();
+  RegisterPhysicsComponents();
 }
 
 void InstallModules(Engine& engine, const AppContext& context, bool gl) {
@@ -26,6 +28,7 @@ void InstallModules(Engine& engine, const AppContext& context, bool gl) {
   engine.EmplaceModule<Input>();
   engine.EmplaceModule<FilePreferences>(context.dataDir);
   engine.AddModule(std::make_unique<FileAnalytics>(context.dataDir, [&engine] { return engine.WallClockNow(); }));
+  engine.EmplaceModule<PhysicsWorld>();
   engine.EmplaceModule<Tweens>(engine);
   RenderSettings::Of(engine);
   engine.AddModule(std::make_unique<Renderer>(engine, gl ? std::make_unique<GlBackend>() : nullptr));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentType.h"
 #include "engine/core/Errors.h"
 #include "engine/core/ErrorLog.h"
 #include "engine/core/Module.h"
@@ -73,7 +74,7 @@ class Engine {
   template <class M>
   M& GetModule() const {
     if (M* m = FindModule<M>()) return *m;
-    throw Error(std::string("engine module missing: ") + typeid(M).name());
+    throw Error("engine module missing: " + DemangledName(typeid(M)));
   }
 
   // Advances one frame by `realDelta` seconds of real time.

@@ -1,0 +1,227 @@
+#pragma once
+
+// The Bullet side of the physics world. Included by the module's own sources only.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+
+namespace engine {
+
+class Engine;
+class Scene;
+
+namespace physics_detail {
+
+inline btVector3 ToBt(Vec3 v) {
+  return btVector3(v.x, v.y, v.z);
+}
+inline btQuaternion ToBt(Quat q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Vec3 FromBt(const btVector3& v) {
+  return Vec3(v.x(), v.y(), v.z());
+}
+inline Quat FromBt(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+inline bool Finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Which world axes a body may move along and turn about (1) or not (0).
+inline Vec3 LinearFactor(RigidBodyConstraints c) {
+  return Vec3(HasAll(c, RigidBodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
+              HasAll(c, RigidBodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
+              HasAll(c, RigidBodyConstraints::FreezePositionZ) ? 0.0f : 1.0f);
+}
+inline Vec3 AngularFactor(RigidBodyConstraints c) {
+  return Vec3(HasAll(c, RigidBodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
+              HasAll(c, RigidBodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
+              HasAll(c, RigidBodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f);
+}
+
+// What a Bullet collision object stands for, in its user index.
+enum OwnerKind : int { OwnerNone = 0, OwnerCollider = 1, OwnerBody = 2 };
+
+struct BodyState;
+
+struct ColliderState {
+  Collider* collider = nullptr;
+  std::uint32_t serial = 0;
+  std::size_t index = 0;      // in Impl::colliders
+  bool attached = false;      // has its Bullet side; else it waits in Impl::pending
+  BodyState* body = nullptr;  // the body it moves with; nullptr: static
+  bool trigger = false;       // as attached
+  int childIndex = -1;        // a body's solid: its place in the body's compound
+  Vec3 scale{1.0f};           // the world scale the shape was built for
+  ColliderGeometry geometry;  // as built
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // static colliders and the triggers of bodies
+};
+
+struct BodyState {
+  RigidBody* body = nullptr;
+  std::size_t index = 0;  // in Impl::bodies
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> rigid;
+  std::vector<ColliderState*> solids;  // by child index in the compound
+  std::vector<ColliderState*> triggers;
+  bool inWorld = false;
+  bool kinematic = false;  // as in Bullet
+  bool detect = true;      // as in Bullet
+  bool rebuild = false;    // waiting for a rebuild of the compound (solids or scale changed)
+  bool offsets = false;    // waiting for its solids' offsets to be updated
+  bool queued = false;     // in Impl::dirtyBodies
+  Vec3 scale{1.0f};        // the object's world scale the solids were built for
+  // The transform's pose as we last left it, to tell our own writes from the game's.
+  Vec3 shownPosition{0.0f};
+  Quat shownRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  // Bullet's pose as we last read or wrote it.
+  Vec3 bulletPosition{0.0f};
+  Quat bulletRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool hasMovePosition = false;
+  bool hasMoveRotation = false;
+  Vec3 movePosition{0.0f};
+  Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  Vec3 angularAcceleration{0.0f};  // pending, radians per second squared
+};
+
+// Two colliders in contact, by serial (a < b).
+struct ContactPair {
+  std::uint32_t a = 0;
+  std::uint32_t b = 0;
+  Handle<Collider> ca;
+  Handle<Collider> cb;
+  Handle<Object> bodyA;  // the objects of their bodies when last seen
+  Handle<Object> bodyB;
+  // The body object that heard the begin beside the collider's own, to be told the end as well.
+  Handle<Object> heardA;
+  Handle<Object> heardB;
+  bool trigger = false;
+  bool owedA = false;  // that side was told the begin and not yet the end
+  bool owedB = false;
+};
+
+// A pair found touching in this step's scan.
+struct Touch {
+  std::uint64_t key = 0;
+  const ColliderState* first = nullptr;  // the lower serial
+  const ColliderState* second = nullptr;
+  bool trigger = false;
+};
+
+class World;
+class Dispatcher;
+
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+}  // namespace physics_detail
+
+class PhysicsWorld::Impl {
+ public:
+  using ColliderState = physics_detail::ColliderState;
+  using BodyState = physics_detail::BodyState;
+  using ContactPair = physics_detail::ContactPair;
+
+  Impl();
+  ~Impl();
+
+  // Membership, from the components' hooks. `ownSideStays`: the component was disabled while its
+  // object stays active, so its own side is told the ends too.
+  // `deliver` false: the component is going without its hooks (it was never disabled).
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider, bool ownSideStays, bool deliver = true);
+  void ColliderChanged(Collider& collider);
+  void ForgetCollider(std::uint32_t serial);
+  void AddBody(RigidBody& body);
+  void RemoveBody(RigidBody& body, bool ownSideStays, bool deliver = true);
+  // Settings of a body in the world changed; `rebuild` for those that change how Bullet holds it.
+  void BodyChanged(BodyState& body, bool rebuild);
+  std::uint32_t SerialOf(Collider& collider);
+  // The registered body a collider moves with, or would once attached.
+  BodyState* FindBody(const Collider& collider) const;
+
+  void Step(float dt);
+  bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, bool hitTriggers);
+  void Ignore(Collider& a, Collider& b, bool ignore);
+  bool IsIgnored(std::uint32_t a, std::uint32_t b) const;
+  void SetGravity(Vec3 gravity);
+
+  // Bullet.
+  physics_detail::PairFilter filter;
+  std::unique_ptr<btDefaultCollisionConfiguration> config;
+  std::unique_ptr<physics_detail::Dispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<physics_detail::World> world;
+
+  // Ours.
+  Engine* engine = nullptr;
+  Scene* scene = nullptr;
+  Vec3 gravity{0.0f, -9.81f, 0.0f};
+  std::uint32_t lastSerial = 0;
+  std::vector<std::unique_ptr<ColliderState>> colliders;
+  std::vector<std::unique_ptr<BodyState>> bodies;
+  std::vector<ColliderState*> pending;  // registered, waiting to be attached
+  std::vector<BodyState*> dirtyBodies;
+  std::vector<ContactPair> contacts;  // sorted by (a, b)
+  std::unordered_set<std::uint64_t> ignored;
+  bool stepping = false;
+
+  // Scratch of a step.
+  std::vector<Handle<Object>> moved;
+  std::vector<physics_detail::Touch> fresh;
+  std::vector<ContactPair> merged;
+  std::vector<std::uint64_t> begins;
+  std::vector<ContactPair> ends;
+
+ private:
+  enum class Hook { TriggerBegin, TriggerEnd, CollisionBegin, CollisionEnd };
+
+  void Bind(Scene& scene);
+  void Flush();
+  void FlushBodies();
+  void Attach(ColliderState& s);
+  void Detach(ColliderState& s, bool bodyGoing);
+  void DropCollider(ColliderState& s);
+  static BodyState* BodyOn(const Object& object);
+  void MarkBody(BodyState& b, bool rebuild);
+  void RebuildBody(BodyState& b);
+  void UpdateOffsets(BodyState& b);
+  void ApplySettings(BodyState& b);
+  bool RefreshShape(ColliderState& s);
+  void RefreshStatic(ColliderState& s);
+  void ProcessMoved();
+  void MovedTree(Object& root);
+  void MovedBranch(Object& o, const Object& root, BodyState* nearest);
+  void PushBodies(float dt);
+  void PullBodies();
+  void WritePose(BodyState& b, Vec3 position, Quat rotation);
+  void ScanContacts();
+  void AddFresh(const ColliderState& x, const ColliderState& y);
+  static ContactPair PairOf(const physics_detail::Touch& t);
+  void RefreshBodiesOf(const ColliderState& s);
+  void DeliverStepEvents();
+  ContactPair* FindContact(std::uint64_t key);
+  template <class Leaving>
+  void EndContactsOf(const Leaving& leaving, bool ownSideStays, const Object* goingBodyObject, bool deliver);
+  void DeliverToSide(const ContactPair& p, bool toA, Hook hook, Object* const* receivers, int count);
+  void DeliverBegin(ContactPair& p, bool toA);
+  void DeliverEnd(const ContactPair& p, bool toA, bool ownObject, const Object* skip);
+};
+
+}  // namespace engine

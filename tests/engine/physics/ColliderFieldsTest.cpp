@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "PhysicsFixture.h"
+#include "engine/core/Errors.h"
+#include "engine/resources/Content.h"
+
+namespace physics_test {
+namespace {
+
+using engine::RigidBodyConstraints;
+
+class ColliderFieldsTest : public PhysicsTest {
+ protected:
+  static void SetUpTestSuite() { engine::RegisterPhysicsComponents(); }
+  engine::Content content{std::filesystem::temp_directory_path()};
+
+  std::unique_ptr<Object> Build(const std::string& json) {
+    return content.BuildObject(nlohmann::json::parse(json), "content/Test.json", "/root");
+  }
+};
+
+TEST_F(ColliderFieldsTest, ContentSetsEveryField) {
+  auto proto = Build(R"({"name": "Player", "components": [
+    {"type": "RigidBody", "mass": 2, "isKinematic": true, "useGravity": false, "detectCollisions": false,
+     "drag": 0.5, "angularDrag": 1, "freezeRotation": [true, true, true], "freezePosition": [false, true, false]},
+    {"type": "BoxCollider", "center": [0, 0.5, 0], "size": [1, 2, 3], "isTrigger": true},
+    {"type": "SphereCollider", "radius": 0.25},
+    {"type": "CapsuleCollider", "radius": 0.3, "height": 1.5, "direction": "Z"}]})");
+  const auto* body = proto->GetComponent<engine::RigidBody>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->mass(), 2.0f);
+  EXPECT_TRUE(body->isKinematic());
+  EXPECT_FALSE(body->useGravity());
+  EXPECT_FALSE(body->detectCollisions());
+  EXPECT_EQ(body->drag(), 0.5f);
+  EXPECT_EQ(body->angularDrag(), 1.0f);
+  EXPECT_EQ(body->constraints(),
+            RigidBodyConstraints::FreezeRotation | RigidBodyConstraints::FreezePositionY);
+  const auto* box = proto->GetComponent<engine::BoxCollider>();
+  EXPECT_EQ(box->center(), Vec3(0, 0.5f, 0));
+  EXPECT_EQ(box->size(), Vec3(1, 2, 3));
+  EXPECT_TRUE(box->isTrigger());
+  EXPECT_EQ(proto->GetComponent<engine::SphereCollider>()->radius(), 0.25f);
+  const auto* capsule = proto->GetComponent<engine::CapsuleCollider>();
+  EXPECT_EQ(capsule->radius(), 0.3f);
+  EXPECT_EQ(capsule->height(), 1.5f);
+  EXPECT_EQ(capsule->direction(), engine::CapsuleCollider::Direction::Z);
+
+  // Copies placed in the scene take part; the prototype never does.
+  Object& a = scene.Instantiate(*proto, nullptr, Vec3(0), engine::IdentityQuat());
+  scene.Instantiate(*proto, nullptr, Vec3(5, 0, 0), engine::IdentityQuat());
+  Step();
+  EXPECT_EQ(world.bodyCount(), 2u);
+  EXPECT_EQ(world.colliderCount(), 6u);
+  EXPECT_TRUE(a.GetComponent<engine::RigidBody>()->isKinematic());
+  EXPECT_EQ(proto->GetComponent<engine::BoxCollider>()->serial(), 0u);
+}
+
+TEST_F(ColliderFieldsTest, BadFieldsAreRefusedWithTheirPath) {
+  struct Case {
+    const char* component;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"type": "RigidBody", "mass": 0})",
+       "content/Test.json: /root/components/0/mass: expected a mass above 0"},
+      {R"({"type": "RigidBody", "freezeRotation": [true]})",
+       "content/Test.json: /root/components/0/freezeRotation: expected [x, y, z] of true or false"},
+      {R"({"type": "RigidBody", "freezePosition": [1, 0, 0]})",
+       "content/Test.json: /root/components/0/freezePosition: expected [x, y, z] of true or false"},
+      {R"({"type": "RigidBody", "isKinematc": true})",
+       "content/Test.json: /root/components/0/isKinematc: unknown field"},
+      {R"({"type": "BoxCollider", "size": [-1, 1, 1]})",
+       "content/Test.json: /root/components/0/size: expected sizes of at least 0"},
+      {R"({"type": "BoxCollider", "isTrigger": "yes"})",
+       "content/Test.json: /root/components/0/isTrigger: expected true or false, found a string"},
+      {R"({"type": "SphereCollider", "radius": -0.5})",
+       "content/Test.json: /root/components/0/radius: expected a radius of at least 0"},
+      {R"({"type": "CapsuleCollider", "direction": "W"})",
+       "content/Test.json: /root/components/0/direction: expected one of \"X\", \"Y\", \"Z\", found \"W\""},
+  };
+  for (const Case& c : cases) {
+    try {
+      Build(std::string(R"({"components": [)") + c.component + "]}");
+      ADD_FAILURE() << "accepted " << c.component;
+    } catch (const engine::ContentError& err) {
+      EXPECT_EQ(std::string(err.what()), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace physics_test
