@@ -4,6 +4,7 @@
 #include "engine/canvas/CanvasComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/RenderComponents.h"
@@ -21,6 +22,7 @@ void RegisterEngineComponents() {
   RegisterCameraComponents();
   RegisterRenderComponents();
   RegisterPhysicsComponents();
+  RegisterParticleComponents();
 }
 
 void InstallModules(Engine& engine, const AppContext& context, bool gl) {
