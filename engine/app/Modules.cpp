@@ -1,5 +1,7 @@
 #include "engine/app/Modules.h"
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/RegisterAudioComponents.h"
 #include "engine/camera/RegisterCameraComponents.h"
 #include "engine/canvas/CanvasComponents.h"
 #include "engine/core/Engine.h"
@@ -23,6 +25,7 @@ void RegisterEngineComponents() {
   RegisterRenderComponents();
   RegisterPhysicsComponents();
   RegisterParticleComponents();
+  RegisterAudioComponents();
 }
 
 void InstallModules(Engine& engine, const AppContext& context, bool gl) {
@@ -32,6 +35,8 @@ void InstallModules(Engine& engine, const AppContext& context, bool gl) {
   engine.AddModule(std::make_unique<FileAnalytics>(context.dataDir, [&engine] { return engine.WallClockNow(); }));
   engine.EmplaceModule<PhysicsWorld>();
   engine.EmplaceModule<Tweens>(engine);
+  // Headless runs stay silent and follow the game clock; a window plays through OpenAL.
+  engine.EmplaceModule<Audio>(engine, context.options.headless ? nullptr : Audio::OpenBackend());
   RenderSettings::Of(engine);
   engine.AddModule(std::make_unique<Renderer>(engine, gl ? std::make_unique<GlBackend>() : nullptr));
 }

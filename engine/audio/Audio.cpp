@@ -1,0 +1,43 @@
+#include "engine/audio/Audio.h"
+
+#include <atomic>
+#include <iostream>
+#include <string>
+
+#include "engine/audio/HeadlessAudioBackend.h"
+#include "engine/audio/OpenAlBackend.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+Audio::Audio(Engine& engine, std::unique_ptr<AudioBackend> backend)
+    : engine_(engine), backend_(std::move(backend)) {
+  if (backend_ == nullptr) backend_ = std::make_unique<HeadlessAudioBackend>();
+}
+
+Audio::~Audio() = default;
+
+Audio& Audio::Of(Engine& engine) {
+  if (Audio* a = engine.FindModule<Audio>()) return *a;
+  return engine.EmplaceModule<Audio>(engine);
+}
+
+std::unique_ptr<AudioBackend> Audio::OpenBackend(std::ostream* report, const char* deviceName) {
+  std::string error;
+  if (auto openal = OpenAlBackend::Open(deviceName, error)) return openal;
+  static std::atomic<bool> told{false};
+  if (!told.exchange(true)) {
+    (report != nullptr ? *report : std::cerr) << "audio: " << error << "; playing on without sound\n";
+  }
+  return std::make_unique<HeadlessAudioBackend>();
+}
+
+HeadlessAudioBackend* Audio::headless() const {
+  return dynamic_cast<HeadlessAudioBackend*>(backend_.get());
+}
+
+void Audio::Update() {
+  backend_->Update(engine_.time().time);
+}
+
+}  // namespace engine

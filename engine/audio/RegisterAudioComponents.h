@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+// Registers "AudioSource" for content.
+void RegisterAudioComponents();
+
+}  // namespace engine
