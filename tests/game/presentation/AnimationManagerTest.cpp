@@ -1,0 +1,506 @@
+#include "presentation/AnimationManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "AnimationManagerFixture.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/canvas/Image.h"
+#include "engine/canvas/Text.h"
+#include "engine/core/ComponentType.h"
+#include "engine/physics/RigidBody.h"
+
+namespace {
+
+using animation_testing::AnimationManagerTest;
+using animation_testing::ExpectVec;
+using engine::Object;
+using engine::Vec3;
+
+TEST_F(AnimationManagerTest, TimerCallsBackInTheTickAfterItsClockReachesItsDuration) {
+  struct Case {
+    float duration;
+    double delta;
+    int callbackInTick;
+  };
+  const Case cases[] = {
+      {1.0f, 0.25, 5},  {0.3f, 0.25, 3},  // not clamped back: the clock reads 0.5
+      {0.25f, 0.25, 2}, {1.0f, 0.1, 11}, {0.0f, 0.25, 1}, {-1.0f, 0.25, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("duration " + std::to_string(c.duration));
+    int calls = 0;
+    anim.RunAfterSomeTime(c.duration, [&] { ++calls; });
+    for (int tick = 1; tick < c.callbackInTick; ++tick) {
+      Tick(c.delta);
+      ASSERT_EQ(anim.animations.size(), 1u);
+      EXPECT_FLOAT_EQ(anim.animations[0].timeCounter, static_cast<float>(tick * c.delta));
+      EXPECT_EQ(calls, 0) << "tick " << tick;
+    }
+    if (c.callbackInTick > 1) {
+      EXPECT_GE(anim.animations[0].timeCounter, c.duration);
+    }
+    Tick(c.delta);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(anim.animations.empty());
+    Tick(c.delta);
+    EXPECT_EQ(calls, 1);
+  }
+}
+
+TEST_F(AnimationManagerTest, ScaleEasesBySmoothstepAndLandsExactlyOnTheTarget) {
+  Object& cube = h.scene().CreateObject("Cube");
+  bool done = false;
+  anim.AnimateScale(&cube, Vec3(2, 2, 2), 1.0f, [&] { done = true; });
+  const float expected[] = {1.15625f, 1.5f, 1.84375f, 2.0f};
+  for (float e : expected) {
+    Tick(0.25);
+    EXPECT_FLOAT_EQ(cube.transform().localScale().x, e);
+    EXPECT_FLOAT_EQ(cube.transform().localScale().z, e);
+  }
+  EXPECT_EQ(cube.transform().localScale(), Vec3(2, 2, 2));  // exact, not merely near
+  EXPECT_FALSE(done);
+  Tick(0.25);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(cube.transform().localScale(), Vec3(2, 2, 2));
+}
+
+// Each kind drives its own property: halfway at half the duration (smoothstep gives 0.5 there),
+// the target at the end.
+TEST_F(AnimationManagerTest, EachKindDrivesItsProperty) {
+  UsePhysics();
+  Object& parent = h.scene().CreateObject("Parent");
+  parent.transform().SetLocalEulerAngles(Vec3(0, 30, 0));
+  parent.transform().SetLocalPosition(Vec3(100, 0, 0));
+  Object& o = h.scene().CreateObject("Thing", &parent);
+  o.transform().SetLocalPosition(Vec3(2, 0, 0));
+  o.transform().SetLocalScale(Vec3(1, 1, 1));
+  auto& image = o.AddComponent<engine::Image>();
+  image.SetColor(engine::Color(0.2f, 0.4f, 0.6f, 1.0f));
+  auto& text = o.AddComponent<engine::Text>();
+  text.SetColor(engine::Color(0.1f, 0.2f, 0.3f, 0.0f));
+  auto& body = o.AddComponent<engine::RigidBody>();
+  body.SetKinematic(true);
+  body.SetVelocity(Vec3(0, 0, 4));
+  auto& source = o.AddComponent<engine::AudioSource>();
+  source.SetPitch(1.0f);
+
+  struct Case {
+    const char* kind;
+    std::function<void()> start;
+    std::function<Vec3()> read;
+    Vec3 halfway, end;
+  };
+  const Case cases[] = {
+      {"position, a local position",
+       [&] { anim.AnimatePosition(&o, Vec3(6, 2, -4), 0.5f); },
+       [&] { return o.transform().localPosition(); },
+       {4, 1, -2},
+       {6, 2, -4}},
+      {"scale",
+       [&] { anim.AnimateScale(&o, Vec3(3, 0, 1), 0.5f); },
+       [&] { return o.transform().localScale(); },
+       {2, 0.5f, 1},
+       {3, 0, 1}},
+      {"rotation, world Euler angles (parent turned 30 degrees)",
+       [&] { anim.AnimateRotation(&o, Vec3(0, 120, 0), 0.5f); },
+       [&] { return o.transform().eulerAngles(); },
+       {0, 75, 0},
+       {0, 120, 0}},
+      {"image alpha, colour kept",
+       [&] { anim.AnimateOpacity(&o, 0.0f, 0.5f); },
+       [&] { return Vec3(image.color().a, image.color().r, image.color().b); },
+       {0.5f, 0.2f, 0.6f},
+       {0, 0.2f, 0.6f}},
+      {"text alpha, colour kept",
+       [&] { anim.AnimateTextOpacity(&o, 0.8f, 0.5f); },
+       [&] { return Vec3(text.color().a, text.color().g, text.color().b); },
+       {0.4f, 0.2f, 0.3f},
+       {0.8f, 0.2f, 0.3f}},
+      {"velocity",
+       [&] { anim.AnimateVelocity(&o, &body, Vec3(2, 0, 0), 0.5f); },
+       [&] { return body.velocity(); },
+       {1, 0, 2},
+       {2, 0, 0}},
+      {"audio pitch",
+       [&] { anim.AnimateSoundPitch(&source, 2.0f, 0.5f); },
+       [&] { return Vec3(source.pitch(), 0, 0); },
+       {1.5f, 0, 0},
+       {2, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    bool done = false;
+    c.start();
+    anim.animations.back().doAfterEnd = [&] { done = true; };
+    Tick(0.25);
+    ExpectVec(c.read(), c.halfway, "halfway", 1e-4f);
+    Tick(0.25);
+    ExpectVec(c.read(), c.end, "end", 1e-4f);
+    EXPECT_FALSE(done);
+    Tick(0.25);
+    EXPECT_TRUE(done);
+  }
+  // Nothing else was touched along the way: the image kept its colour channels through both fades.
+  EXPECT_FLOAT_EQ(image.color().g, 0.4f);
+}
+
+TEST_F(AnimationManagerTest, NonPositiveDurationCompletesOnTheFirstTickWithoutWriting) {
+  Object& cube = h.scene().CreateObject("Cube");
+  for (float duration : {0.0f, -0.5f}) {
+    int calls = 0;
+    anim.AnimateScale(&cube, Vec3(5, 5, 5), duration, [&] { ++calls; });
+    anim.AnimatePosition(&cube, Vec3(5, 5, 5), duration, [&] { ++calls; });
+    Tick(0.25);
+    EXPECT_EQ(calls, 2) << duration;
+    EXPECT_EQ(cube.transform().localScale(), Vec3(1, 1, 1));
+    EXPECT_EQ(cube.transform().localPosition(), Vec3(0, 0, 0));
+    EXPECT_TRUE(anim.animations.empty());
+  }
+}
+
+TEST_F(AnimationManagerTest, RecordsAddedByACallbackRunInTheSameWalk) {
+  std::vector<std::string> events;
+  anim.RunAfterSomeTime(0.25f, [&] {
+    events.push_back("first");
+    anim.RunAfterSomeTime(0.5f, [&] { events.push_back("second"); });
+    // Complete at once, inside the same walk, and start one more from there.
+    anim.RunAfterSomeTime(0.0f, [&] {
+      events.push_back("chained");
+      anim.RunAfterSomeTime(0.0f, [&] { events.push_back("chained again"); });
+    });
+  });
+  Tick(0.25);
+  EXPECT_TRUE(events.empty());
+  Tick(0.25);
+  EXPECT_EQ(events, (std::vector<std::string>{"first", "chained", "chained again"}));
+  ASSERT_EQ(anim.animations.size(), 1u);
+  EXPECT_FLOAT_EQ(anim.animations[0].timeCounter, 0.25f);  // advanced by the tick that added it
+  Tick(0.25);
+  Tick(0.25);
+  EXPECT_EQ(events.back(), "second");
+}
+
+TEST_F(AnimationManagerTest, TwoRecordsOnOnePropertyWriteInListOrder) {
+  Object& cube = h.scene().CreateObject("Cube");
+  anim.AnimatePosition(&cube, Vec3(10, 0, 0), 0.5f);
+  anim.AnimatePosition(&cube, Vec3(0, 0, -10), 1.0f);
+  Tick(0.25);
+  // The later one wrote last, from the start both captured.
+  ExpectVec(cube.transform().localPosition(), Vec3(0, 0, -1.5625f));
+  Tick(0.25);
+  ExpectVec(cube.transform().localPosition(), Vec3(0, 0, -5));
+  Tick(0.25);  // the first completes; the second alone drives on
+  ExpectVec(cube.transform().localPosition(), Vec3(0, 0, -8.4375f));
+}
+
+TEST_F(AnimationManagerTest, RealTimeRecordsRunWhileGameTimeStands) {
+  time().timeScale = 0.0f;
+  int realCalls = 0, gameCalls = 0;
+  anim.RunAfterSomeTime(
+      1.0f, [&] { ++realCalls; }, true);
+  anim.RunAfterSomeTime(
+      1.0f, [&] { ++gameCalls; }, false);
+  Ticks(4, 0.25);
+  EXPECT_FLOAT_EQ(anim.animations[0].timeCounter, 1.0f);
+  EXPECT_FLOAT_EQ(anim.animations[1].timeCounter, 0.0f);
+  Tick(0.25);
+  EXPECT_EQ(realCalls, 1);
+  EXPECT_EQ(gameCalls, 0);
+  time().timeScale = 0.5f;
+  Ticks(8, 0.25);
+  EXPECT_EQ(gameCalls, 0);
+  Tick(0.25);
+  EXPECT_EQ(gameCalls, 1);
+}
+
+// A record whose object dies stops writing but keeps counting and still calls back.
+TEST_F(AnimationManagerTest, RecordOnADestroyedObjectCallsBackOnTime) {
+  UsePhysics();
+  struct Case {
+    const char* kind;
+    std::function<void(AnimationManager&, Object&)> start;
+  };
+  const Case cases[] = {
+      {"position", [](AnimationManager& a, Object& o) { a.AnimatePosition(&o, Vec3(1, 1, 1), 1.0f); }},
+      {"scale", [](AnimationManager& a, Object& o) { a.AnimateScale(&o, Vec3(2, 2, 2), 1.0f); }},
+      {"rotation", [](AnimationManager& a, Object& o) { a.AnimateRotation(&o, Vec3(0, 90, 0), 1.0f); }},
+      {"opacity", [](AnimationManager& a, Object& o) { a.AnimateOpacity(&o, 0.0f, 1.0f); }},
+      {"text opacity", [](AnimationManager& a, Object& o) { a.AnimateTextOpacity(&o, 0.0f, 1.0f); }},
+      {"velocity",
+       [](AnimationManager& a, Object& o) {
+         a.AnimateVelocity(&o, o.GetComponent<engine::RigidBody>(), Vec3(3, 0, 0), 1.0f);
+       }},
+      {"following", [](AnimationManager& a,
+                       Object& o) { a.AnimatePosition(&o, o.parent()->FindChild("Mark"), Vec3(0), 1.0f); }},
+      {"pitch", [](AnimationManager& a,
+                   Object& o) { a.AnimateSoundPitch(o.GetComponent<engine::AudioSource>(), 0.5f, 1.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Object& group = h.scene().CreateObject("Group");
+    Object& o = h.scene().CreateObject("Doomed", &group);
+    h.scene().CreateObject("Mark", &group).transform().SetLocalPosition(Vec3(5, 0, 0));
+    o.AddComponent<engine::Image>();
+    o.AddComponent<engine::Text>();
+    o.AddComponent<engine::RigidBody>();
+    o.AddComponent<engine::AudioSource>();
+    int calls = 0;
+    c.start(anim, o);
+    anim.animations.back().doAfterEnd = [&] { ++calls; };
+    Tick(0.25);
+    h.scene().Destroy(group);
+    Ticks(3, 0.25);
+    EXPECT_FLOAT_EQ(anim.animations.back().timeCounter, 1.0f);
+    EXPECT_EQ(calls, 0);
+    Tick(0.25);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(anim.animations.empty());
+  }
+}
+
+// Nothing to drive from the start: the start value reads zero, nothing is written, the record
+// still times out.
+TEST_F(AnimationManagerTest, RecordWithNothingToDriveStillTimesOut) {
+  Object& bare = h.scene().CreateObject("Bare");
+  bare.transform().SetLocalScale(Vec3(3, 3, 3));
+  Object& imageOnly = h.scene().CreateObject("ImageOnly");
+  auto& image = imageOnly.AddComponent<engine::Image>();
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+  };
+  const Case cases[] = {
+      {"opacity without an image", [&] { anim.AnimateOpacity(&bare, 0.5f, 0.5f); }},
+      {"text opacity on an image", [&] { anim.AnimateTextOpacity(&imageOnly, 0.0f, 0.5f); }},
+      {"velocity without a body", [&] { anim.AnimateVelocity(&bare, nullptr, Vec3(1, 2, 3), 0.5f); }},
+      {"pitch without a source", [&] { anim.AnimateSoundPitch(nullptr, 2.0f, 0.5f); }},
+      {"scale of no object", [&] { anim.AnimateScale(nullptr, Vec3(2, 2, 2), 0.5f); }},
+      {"following no object", [&] { anim.AnimatePosition(nullptr, &bare, Vec3(1, 0, 0), 0.5f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int calls = 0;
+    c.start();
+    EXPECT_EQ(anim.animations.back().startValue, 0.0f);
+    EXPECT_EQ(anim.animations.back().startValues, Vec3(0));
+    anim.animations.back().doAfterEnd = [&] { ++calls; };
+    Ticks(2, 0.25);
+    EXPECT_EQ(calls, 0);
+    Tick(0.25);
+    EXPECT_EQ(calls, 1);
+  }
+  EXPECT_EQ(bare.transform().localScale(), Vec3(3, 3, 3));
+  EXPECT_EQ(bare.transform().localPosition(), Vec3(0));
+  EXPECT_EQ(image.color(), engine::Color::White());
+}
+
+// Records that animate nothing: timers and curve records only count and call back.
+TEST_F(AnimationManagerTest, TimersAndCurveRecordsOnlyCount) {
+  Object& cube = h.scene().CreateObject("Cube");
+  cube.transform().SetLocalPosition(Vec3(1, 2, 3));
+  using Data = AnimationManager::AnimationData;
+  struct Case {
+    const char* what;
+    Data record;
+  };
+  const Case cases[] = {
+      {"timer", Data(1.0f, {}, false)},
+      {"curve record on an object",
+       Data(&cube, Vec3(9, 9, 9), Vec3(-9, -9, -9), 1.0f, AnimationType::Position_Curve, {}, false)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int calls = 0;
+    anim.animations.push_back(c.record);
+    anim.animations.back().doAfterEnd = [&] { ++calls; };
+    Ticks(4, 0.25);
+    EXPECT_FLOAT_EQ(anim.animations.back().timeCounter, 1.0f);
+    EXPECT_EQ(cube.transform().localPosition(), Vec3(1, 2, 3));
+    EXPECT_EQ(cube.transform().localScale(), Vec3(1, 1, 1));
+    EXPECT_EQ(cube.transform().localRotation(), engine::IdentityQuat());
+    ExpectVec(body(), Vec3(-10, 20, -2.5f));
+    ExpectVec(aim(), Vec3(0, 5, 0));
+    Tick(0.25);
+    EXPECT_EQ(calls, 1);
+  }
+}
+
+TEST_F(AnimationManagerTest, EveryConstructorLeavesWhatItDoesNotNameAtZero) {
+  using Data = AnimationManager::AnimationData;
+  const Data timer(2.0f, {}, true);
+  EXPECT_EQ(timer.duration, 2.0f);
+  EXPECT_EQ(timer.timeCounter, 0.0f);
+  EXPECT_TRUE(timer.isTimeIrrelevant);
+  EXPECT_EQ(timer.animationType, AnimationType::Position);
+  EXPECT_FALSE(timer.animatedObject.IsAlive());
+  EXPECT_EQ(timer.startValues, Vec3(0));
+  EXPECT_EQ(timer.targetValues, Vec3(0));
+  EXPECT_EQ(timer.arcHeight, 0.0f);
+  EXPECT_FALSE(timer.doAfterEnd);
+
+  const Data camera(
+      Vec3(1), Vec3(2), Vec3(3), Vec3(4), 1.0f, [] {}, false);
+  EXPECT_EQ(camera.animationType, AnimationType::Camera);
+  EXPECT_EQ(camera.startValues2, Vec3(2));
+  EXPECT_EQ(camera.targetValues2, Vec3(4));
+  EXPECT_TRUE(camera.doAfterEnd);
+
+  Object& a = h.scene().CreateObject("A");
+  Object& b = h.scene().CreateObject("B");
+  const Data following(&a, &b, Vec3(1), Vec3(0, 1, 0), 1.0f, AnimationType::Position, {}, false);
+  EXPECT_EQ(following.targetObject.Get(), &b);
+  EXPECT_EQ(following.offset, Vec3(0, 1, 0));
+  EXPECT_EQ(following.targetValues, Vec3(0));
+}
+
+// The following record: the speed is the start distance over the time left (never under 0.1 s),
+// so a still target is reached after about 63 % of the duration and then followed.
+TEST_F(AnimationManagerTest, FollowingRecordReachesItsTargetEarlyAndThenFollows) {
+  Object& group = h.scene().CreateObject("Group");
+  group.transform().SetLocalPosition(Vec3(50, 0, 0));
+  Object& mover = h.scene().CreateObject("Mover", &group);
+  Object& target = h.scene().CreateObject("Target", &group);
+  target.transform().SetLocalPosition(Vec3(8, 0, 0));
+  bool done = false;
+  anim.AnimatePosition(&mover, &target, Vec3(0, 0, 2), 2.0f, [&] { done = true; });
+
+  const Vec3 goal(8, 0, 2);
+  const double delta = 1.0 / 1000.0;
+  int ticks = 0;
+  while (mover.transform().localPosition() != goal && ticks < 4000) {
+    Tick(delta);
+    ++ticks;
+  }
+  EXPECT_NEAR(ticks * delta, 2.0 * 0.632, 0.02);
+
+  // Then it follows the target as it moves.
+  target.transform().SetLocalPosition(Vec3(8, 0, -1));
+  Tick(0.1);
+  ExpectVec(mover.transform().localPosition(), Vec3(8, 0, 1));
+  EXPECT_FALSE(done);
+  while (!done)
+    Tick(0.05);
+  // Done: no more following.
+  target.transform().SetLocalPosition(Vec3(0, 0, 0));
+  Tick(0.05);
+  ExpectVec(mover.transform().localPosition(), Vec3(8, 0, 1));
+}
+
+TEST_F(AnimationManagerTest, FollowingSpeedIsTheStartDistanceOverTheTimeLeft) {
+  struct Case {
+    float duration;
+    double delta;
+    float x;  // after one tick, the target 10 away
+  };
+  const Case cases[] = {
+      {1.0f, 0.25, 10.0f / 0.75f * 0.25f},
+      {0.05f, 0.01, 1.0f},   // 0.04 s left counts as 0.1 s
+      {0.25f, 0.25, 10.0f},  // lands on the target, no overshoot
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.duration);
+    Object& mover = h.scene().CreateObject("Mover");
+    Object& target = h.scene().CreateObject("Target");
+    target.transform().SetLocalPosition(Vec3(10, 0, 0));
+    anim.AnimatePosition(&mover, &target, Vec3(0), c.duration);
+    Tick(c.delta);
+    ExpectVec(mover.transform().localPosition(), Vec3(c.x, 0, 0));
+    Ticks(4, 0.25);
+    EXPECT_TRUE(anim.animations.empty());
+  }
+}
+
+TEST_F(AnimationManagerTest, FollowingStepUsesGameTimeEvenOnARealTimeClock) {
+  Object& mover = h.scene().CreateObject("Mover");
+  Object& target = h.scene().CreateObject("Target");
+  target.transform().SetLocalPosition(Vec3(0, 4, 0));
+  anim.AnimatePosition(&mover, &target, Vec3(0), 1.0f, {}, true);
+  time().timeScale = 0.0f;
+  Tick(0.25);
+  EXPECT_FLOAT_EQ(anim.animations[0].timeCounter, 0.25f);
+  EXPECT_EQ(mover.transform().localPosition(), Vec3(0));
+  time().timeScale = 1.0f;
+  Tick(0.25);
+  // Distance 4 over the 0.5 s left, for 0.25 s of game time.
+  ExpectVec(mover.transform().localPosition(), Vec3(0, 2, 0));
+}
+
+TEST_F(AnimationManagerTest, FollowingRecordWhoseTargetDiesHeadsForTheOrigin) {
+  Object& mover = h.scene().CreateObject("Mover");
+  mover.transform().SetLocalPosition(Vec3(4, 0, 8));
+  Object& target = h.scene().CreateObject("Target");
+  anim.AnimatePosition(&mover, &target, Vec3(0), 0.5f);
+  h.scene().Destroy(target);
+  Tick(0.25);
+  ExpectVec(mover.transform().localPosition(), Vec3(2, 0, 4));
+  Tick(0.25);
+  ExpectVec(mover.transform().localPosition(), Vec3(0));
+}
+
+TEST_F(AnimationManagerTest, ThrowingCallbackStopsNoOtherRecord) {
+  std::ostringstream errors;
+  h.engine().errors().SetOutput(&errors);
+  std::vector<int> called;
+  anim.RunAfterSomeTime(0.0f, [&] { called.push_back(1); });
+  anim.RunAfterSomeTime(0.0f, [&] {
+    called.push_back(2);
+    throw std::runtime_error("broken step");
+  });
+  anim.RunAfterSomeTime(0.0f, [&] { called.push_back(3); });
+  Object& cube = h.scene().CreateObject("Cube");
+  anim.AnimateScale(&cube, Vec3(2), 0.25f);
+  Tick(0.25);
+  EXPECT_EQ(called, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(cube.transform().localScale(), Vec3(2));
+  ASSERT_EQ(anim.animations.size(), 1u);  // the thrower left the list like the others
+  ASSERT_EQ(h.engine().errors().entries().size(), 1u);
+  EXPECT_EQ(h.engine().errors().entries()[0].where, "AnimationManager/AnimationManager.doAfterEnd");
+  EXPECT_EQ(h.engine().errors().entries()[0].message, "broken step");
+}
+
+TEST_F(AnimationManagerTest, LongPhysicsIntervalHoldsRecordsButNotTheShakeCoolDown) {
+  Object& cube = h.scene().CreateObject("Cube");
+  int calls = 0;
+  anim.RunAfterSomeTime(0.5f, [&] { ++calls; });
+  anim.AnimateScale(&cube, Vec3(2), 0.5f);
+  time().fixedDeltaTime = 1.5f;
+  Ticks(4, 0.25);
+  EXPECT_EQ(calls, 0);
+  EXPECT_FLOAT_EQ(anim.animations[0].timeCounter, 0.0f);
+  EXPECT_EQ(cube.transform().localScale(), Vec3(1));
+
+  time().fixedDeltaTime = 1.0f;  // not above the limit
+  Ticks(2, 0.25);
+  EXPECT_EQ(cube.transform().localScale(), Vec3(2));
+  Tick(0.25);
+  EXPECT_EQ(calls, 1);
+
+  // The cool-down runs on: a shake held through its whole length under the long interval ends.
+  anim.RunAfterSomeTime(0.5f, [&] { ++calls; });
+  anim.StartShakeCam(2.0f);
+  time().fixedDeltaTime = 1.0e6f;
+  time().maximumDeltaTime = 1.0e6f;
+  Tick(100000.0);
+  EXPECT_EQ(vcam.noise().amplitudeGain, 2.0f);
+  Tick(0.25);
+  EXPECT_EQ(vcam.noise().amplitudeGain, 0.0f);
+  EXPECT_EQ(vcam.noise().frequencyGain, 0.0f);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(AnimationManagerRegistration, ContentKnowsItByName) {
+  RegisterAnimationManager();
+  const engine::ComponentType* type = engine::ComponentRegistry::Get().Find("AnimationManager");
+  ASSERT_NE(type, nullptr);
+  auto made = type->create();
+  EXPECT_NE(dynamic_cast<AnimationManager*>(made.get()), nullptr);
+  EXPECT_TRUE(type->hooks & engine::HookTick);
+}
+
+}  // namespace
