@@ -81,6 +81,7 @@ class Run {
     engine.scene().Load(engine.GetModule<Content>().LoadScene(game_.bootScene));
 
     Loop();
+    if (recorder_) recorder_->Finish(engine.time().unscaledTime);
     if (!o.screenshot.empty() && !screenshotTaken_) TakeScreenshot();
     WriteReport();
     if (screenshotFailed_) return 1;

@@ -38,6 +38,7 @@ const Kind Kinds[] = {
     {"touch", {"id", "x", "y"}},
     {"key", {}},
     {"swipe", {}},
+    {"end", {}},
 };
 
 bool KnownField(const std::string& field) {
@@ -251,7 +252,7 @@ Replay Replay::Parse(std::istream& in, std::string sourceName) {
                     " given");
       kind = &k;
     }
-    if (kind == nullptr) reader.Fail("no event: expected one of \"mouse\", \"touch\", \"key\" or \"swipe\"");
+    if (kind == nullptr) reader.Fail("no event: expected one of \"mouse\", \"touch\", \"key\", \"swipe\" or \"end\"");
     for (const auto& item : line.items()) {
       const std::string& field = item.key();
       if (field == "t" || field == kind->name) continue;
@@ -260,6 +261,13 @@ Replay Replay::Parse(std::istream& in, std::string sourceName) {
       if (!belongs) reader.Fail(Quoted(field) + " does not belong to a " + Quoted(kind->name) + " line");
     }
 
+    if (std::string_view(kind->name) == "end") {
+      if (!line.at("end").is_boolean() || !line.at("end").get<bool>()) reader.Fail("\"end\" must be true");
+      if (replay.end_) reader.Fail("a replay has one \"end\" line");
+      replay.end_ = t;
+      continue;
+    }
+    if (replay.end_) reader.Fail("no event may follow the \"end\" line");
     ReadEvent(reader, line, *kind, t, replay.events_);
   }
   if (in.bad()) throw Error(replay.source_ + ": reading failed after line " + std::to_string(lineNumber));
@@ -270,6 +278,7 @@ Replay Replay::Parse(std::istream& in, std::string sourceName) {
 }
 
 void Replay::ApplyFrame(double frameTime, Vec2 screenSize, Input& input) {
+  clock_ = frameTime;
   const Vec2 centre = screenSize * 0.5f;
   while (next_ < events_.size() && events_[next_].t <= frameTime + Tolerance) {
     const ReplayEvent& e = events_[next_++];

@@ -7,6 +7,7 @@
 //   {"t": 1.0, "touch": "began", "id": 0, "x": 100, "y": 200}
 //   {"t": 2.0, "key": "H"}
 //   {"t": 3.0, "swipe": "Up"}
+//   {"t": 9.5, "end": true}      the run this replay came from lasted until 9.5 s
 //
 // `t` is seconds of real time since the run began. An event applies in the first frame whose
 // end time reaches it, within Tolerance, so that 0.5 lands in frame 30 at 60 frames a second
@@ -14,6 +15,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <istream>
 #include <string>
 #include <vector>
@@ -62,18 +64,29 @@ class Replay {
   // Input::BeginFrame(). `screenSize` is the game's resolution, for swipes.
   void ApplyFrame(double frameTime, Vec2 screenSize, Input& input);
   // Every event has been applied.
-  bool finished() const { return next_ >= events_.size(); }
+  // Every event has been applied, and the run has reached the replay's end mark if it has one.
+  bool finished() const {
+    return next_ >= events_.size() && (!end_ || clock_ + Tolerance >= *end_);
+  }
   // The time of the last event (0 for an empty replay).
-  double endTime() const { return events_.empty() ? 0.0 : events_.back().t; }
+  double endTime() const {
+    const double last = events_.empty() ? 0.0 : events_.back().t;
+    return end_ && *end_ > last ? *end_ : last;
+  }
   // Events in the order they apply.
   const std::vector<ReplayEvent>& events() const { return events_; }
   const std::string& source() const { return source_; }
-  void Rewind() { next_ = 0; }
+  void Rewind() {
+    next_ = 0;
+    clock_ = 0.0;
+  }
 
  private:
   std::string source_;
   std::vector<ReplayEvent> events_;
   std::size_t next_ = 0;
+  std::optional<double> end_;  // from an "end" line
+  double clock_ = 0.0;          // the frame time last applied
 };
 
 }  // namespace engine

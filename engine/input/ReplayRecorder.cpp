@@ -1,5 +1,7 @@
 #include "engine/input/ReplayRecorder.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -108,6 +110,13 @@ void ReplayRecorder::RecordFrame(double frameTime, const Input& input) {
   out_->flush();
   if (!*out_) throw Error(name_ + ": cannot write the replay file (disk full?)");
   lines_ += written;
+}
+
+void ReplayRecorder::Finish(double endTime) {
+  *out_ << "{\"t\": " << Exact(std::max(endTime, lastTime_)) << ", \"end\": true}\n";
+  out_->flush();
+  if (!*out_) throw Error(name_ + ": cannot write the replay file (disk full?)");
+  ++lines_;
 }
 
 }  // namespace engine

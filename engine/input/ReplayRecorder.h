@@ -37,6 +37,8 @@ class ReplayRecorder {
   void RecordFrame(double frameTime, const Input& input);
 
   std::size_t linesWritten() const { return lines_; }
+  // Marks how long the recorded run lasted, so that playing it back runs as long.
+  void Finish(double endTime);
 
   // One replay line for an event at time t.
   static std::string FormatLine(double t, const InputEvent& event);

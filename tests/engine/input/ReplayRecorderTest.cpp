@@ -195,6 +195,13 @@ TEST(ReplayRecorder, WritesThroughToTheFileAsItGoes) {
   EXPECT_EQ(replay.events()[1].event, InputEvent::TouchAt(0, TouchPhase::Began, {5, 5}));
   EXPECT_EQ(recorder.linesWritten(), 2u);
 
+  // The end mark makes a playback last as long as the recorded run.
+  recorder.Finish(2.5);
+  std::ifstream again(path);
+  const Replay whole = Replay::Parse(again, path.string());
+  EXPECT_EQ(whole.endTime(), 2.5);
+  EXPECT_EQ(recorder.linesWritten(), 3u);
+
   EXPECT_THROW(recorder.RecordFrame(0.4, input), engine::Error);
   try {
     ReplayRecorder nowhere(dir / "missing" / "run.replay");

@@ -109,7 +109,8 @@ TEST(Replay, BadLinesAreRefusedWithFileLineAndReason) {
       {R"({"t": true, "key": "H"})", "\"t\" must be a number"},
       {R"({"t": -0.1, "key": "H"})", "\"t\" must not be negative"},
       {R"({"t": 1e999, "key": "H"})", "not valid JSON: "},
-      {R"({"t": 1})", "no event: expected one of \"mouse\", \"touch\", \"key\" or \"swipe\""},
+      {R"({"t": 1})", "no event: expected one of \"mouse\", \"touch\", \"key\", \"swipe\" or \"end\""},
+      {R"({"t": 1, "end": false})", "\"end\" must be true"},
       {R"({"t": 1, "key": "H", "swipe": "Up"})", "one event per line: both \"key\" and \"swipe\" given"},
       {R"({"t": 1, "mouse": "click", "x": 1, "y": 1})", "\"mouse\" must be \"down\", \"up\" or \"move\""},
       {R"({"t": 1, "mouse": 0, "x": 1, "y": 1})", "\"mouse\" must be \"down\", \"up\" or \"move\""},
@@ -286,6 +287,31 @@ TEST(Replay, LoadReadsAFileAndNamesItInErrors) {
   }
   EXPECT_THROW((void)Replay::Load(dir), engine::Error);
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReplayEnd, TheEndLineHoldsTheRunUntilItsTime) {
+  engine::Replay replay = ParseText("{\"t\": 0.5, \"key\": \"H\"}\n{\"t\": 2, \"end\": true}\n");
+  EXPECT_DOUBLE_EQ(replay.endTime(), 2.0);
+  engine::Input input;
+  input.BeginFrame();
+  replay.ApplyFrame(1.0, {720, 1560}, input);
+  EXPECT_TRUE(input.GetKeyDown("H"));
+  EXPECT_FALSE(replay.finished());  // every event is in, but the run lasted until 2 s
+  input.BeginFrame();
+  replay.ApplyFrame(2.0, {720, 1560}, input);
+  EXPECT_TRUE(replay.finished());
+
+  try {
+    (void)ParseText("{\"t\": 1, \"end\": true}\n{\"t\": 2, \"key\": \"H\"}\n");
+    ADD_FAILURE() << "accepted an event after the end";
+  } catch (const engine::ReplayError& e) {
+    EXPECT_EQ(e.line(), 2);
+    EXPECT_EQ(e.problem(), "no event may follow the \"end\" line");
+  }
 }
 
 }  // namespace
