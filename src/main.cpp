@@ -1,10 +1,58 @@
 // Rollbridge: the game's entry point.
 
+#include <string>
+
 #include "engine/app/App.h"
+#include "engine/core/Engine.h"
+#include "engine/storage/Analytics.h"
+#include "engine/storage/Preferences.h"
+#include "game/GameComponents.h"
+#include "game/GameplayManager.h"
+#include "game/LevelManager.h"
+#include "game/PlayerPreferences.h"
+
+namespace {
+
+template <class T>
+T* FindOnTagged(engine::Engine& engine, const char* tag) {
+  engine::Object* o = engine.scene().FindWithTag(tag);
+  return o ? o->GetComponent<T>() : nullptr;
+}
+
+// The progress store, the level standing and the analytics events of the run. Read straight from
+// the preferences, so that writing the report never counts a launch of its own.
+void ReportGame(engine::Engine& engine, nlohmann::json& report) {
+  nlohmann::json level = nlohmann::json::object();
+  if (auto* prefs = engine.FindModule<engine::Preferences>()) {
+    level["stored"] = prefs->GetInt(PlayerPreferences::LEVEL, 1);
+    report["launchCount"] = prefs->GetInt(PlayerPreferences::LAUNCH_COUNT, 0);
+  }
+  if (auto* lm = FindOnTagged<LevelManager>(engine, "LevelManager")) level["current"] = lm->currentLevel();
+  if (auto* gm = FindOnTagged<GameplayManager>(engine, "SceneManager")) {
+    level["real"] = gm->GetBuiltLevel();
+    nlohmann::json placed = nlohmann::json::object();
+    const auto& counts = gm->GetPlacedPerCellCode();
+    for (std::size_t code = 1; code < counts.size(); ++code)
+      placed[std::to_string(code)] = counts[code];
+    level["placedPerCellCode"] = placed;
+    level["groundTiles"] = gm->GetGroundTiles();
+    level["bonusWalls"] = gm->GetCurPlacedBonusWall();
+  }
+  report["level"] = level;
+  report["analytics"] = nlohmann::json::array();
+  if (auto* analytics = engine.FindModule<engine::Analytics>()) {
+    for (const auto& e : analytics->events())
+      report["analytics"].push_back(e);
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   engine::GameDescription game;
   game.program = "rollbridge";
   game.bootScene = "Scenes/Main";
+  game.registerComponents = RegisterGameComponents;
+  game.report = ReportGame;
   return engine::RunApp(argc, argv, game);
 }

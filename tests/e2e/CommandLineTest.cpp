@@ -135,8 +135,9 @@ TEST(CommandLine, AHeadlessRunTakesAScreenshot) {
                          DisplayLibrariesAllowedToLeak());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const engine::Sprite png = engine::DecodePng(engine::ReadFileBytes(shot), shot);
-  EXPECT_EQ(png.width, 1080);
-  EXPECT_EQ(png.height, 1920);
+  // At the game's own resolution: 720 wide with the device's aspect.
+  EXPECT_EQ(png.width, 720);
+  EXPECT_EQ(png.height, 1280);
 }
 
 }  // namespace

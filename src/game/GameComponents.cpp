@@ -1,0 +1,30 @@
+#include "game/GameComponents.h"
+
+#include "character/CharAnimator.h"
+#include "engine/audio/RegisterAudioComponents.h"
+#include "engine/core/ComponentType.h"
+#include "game/GameManager.h"
+#include "game/GameplayManager.h"
+#include "game/Level.h"
+#include "game/LevelManager.h"
+#include "presentation/AnimationManager.h"
+#include "presentation/AudioManager.h"
+#include "presentation/LevelMood.h"
+#include "roll/SpiralNew.h"
+#include "ui/GUIManager.h"
+
+void RegisterGameComponents() {
+  engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
+  // The audio manager makes its sources in code; content may name them too.
+  engine::RegisterAudioComponents();
+  registry.Register<GameManager>("GameManager");
+  registry.Register<Level>("Level");
+  RegisterGameplayManager();
+  RegisterLevelManager();
+  registry.Register<Entities::LevelMood>("LevelMood");
+  RegisterAnimationManager();
+  RegisterAudioManager();
+  RegisterGUIManager();
+  RegisterCharAnimator();
+  RegisterSpiralNew();
+}

@@ -1,0 +1,281 @@
+#include "game/GameplayManager.h"
+
+#include <algorithm>
+
+#include "character/CharAnimator.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/canvas/TextMesh.h"
+#include "engine/core/ComponentType.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Errors.h"
+#include "engine/core/NumberText.h"
+#include "engine/math/Color.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/resources/Content.h"
+#include "game/LevelManager.h"
+#include "game/ResourceLoader.h"
+#include "presentation/AnimationManager.h"
+#include "presentation/AudioManager.h"
+#include "presentation/LevelMood.h"
+#include "roll/SpiralNew.h"
+#include "ui/GUIManager.h"
+
+namespace {
+
+struct CatalogueEntry {
+  const char* key;
+  const char* path;
+};
+
+// In loading order.
+constexpr CatalogueEntry TemplateCatalogue[] = {
+    {"Player", "Prefabs/Player/Player"},
+    {"StaticWall", "Prefabs/SceneObjects/StaticWall"},
+    {"CollectibleWall", "Prefabs/SceneObjects/CollectibleWall"},
+    {"ConsumableWall", "Prefabs/SceneObjects/ConsumableWall"},
+    {"Ground", "Prefabs/SceneObjects/Ground"},
+    {"BonusWall", "Prefabs/EndLevel/EndLevelWall"},
+};
+
+constexpr CatalogueEntry VfxCatalogue[] = {
+    {"Confetti", "Prefabs/VFX/Confetti"},   {"Cloud", "Prefabs/VFX/fly/CloudSystem"},
+    {"Color", "Prefabs/VFX/fly/ColorExpo"}, {"Wind", "Prefabs/VFX/fly/WindSystem"},
+    {"InAir", "Prefabs/VFX/fly/InAirVfx"},  {"GainCoin", "Prefabs/VFX/CollectibleVfx"},
+};
+
+constexpr const char* LevelTemplatePrefix = "Prefabs/Level/Level";
+constexpr const char* FinishLineMaterial = "Prefabs/EndLevel/finishLineMat";
+
+constexpr float PlayerHeight = 0.3f;
+constexpr float GroundTileHeight = -0.5f;
+
+// The template key placed for a cell code; nullptr for codes that place nothing.
+const char* TemplateKeyFor(std::int32_t code) {
+  switch (code) {
+    case StartCell:
+      return "Player";
+    case CollectibleCell:
+      return "CollectibleWall";
+    case ConsumableCell:
+      return "ConsumableWall";
+    case StaticWallSector1:
+    case StaticWallSector2:
+    case StaticWallSector3:
+      return "StaticWall";
+    case BonusCell:
+      return "BonusWall";
+    default:
+      return nullptr;
+  }
+}
+
+template <class T>
+engine::Handle<T> FindOnTagged(engine::Scene& scene, const char* tag, const char* component) {
+  engine::Object* holder = scene.FindWithTag(tag);
+  T* found = holder ? holder->GetComponent<T>() : nullptr;
+  if (found == nullptr) {
+    throw engine::Error(std::string("GameplayManager: no ") + component + " on an object tagged \"" + tag +
+                        "\" in the scene");
+  }
+  return found;
+}
+
+template <class T>
+T& Need(const engine::Handle<T>& h, const char* what) {
+  T* p = h.Get();
+  if (p == nullptr)
+    throw engine::Error(std::string("GameplayManager: no ") + what + " (start-up did not finish)");
+  return *p;
+}
+
+// The first active object of a tree that carries the tag, the root included.
+engine::Object* FindTagged(engine::Object& root, const char* tag) {
+  if (!root.activeInHierarchy()) return nullptr;
+  if (root.CompareTag(tag)) return &root;
+  for (std::size_t i = 0; i < root.childCount(); ++i) {
+    if (engine::Object* found = FindTagged(root.child(i), tag)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void GameplayManager::OnStart() {
+  engine::Scene& s = scene();
+  levelManager = FindOnTagged<LevelManager>(s, "LevelManager", "LevelManager");
+  uiManager = FindOnTagged<UI::GUIManager>(s, "GUIManager", "GUIManager");
+  audioManager = FindOnTagged<Managers::AudioManager>(s, "AudioManager", "AudioManager");
+  animManager = FindOnTagged<AnimationManager>(s, "AnimationManager", "AnimationManager");
+  vcam = FindOnTagged<engine::VirtualCamera>(s, "VCAM", "VirtualCamera");
+  LoadResources();
+  PreloadVfxs();
+  Need(uiManager, "GUIManager").SetUIState(UI::UIState::MainMenu, false, 0.0f, 1.0f);
+}
+
+SpiralNew* GameplayManager::GetSpiral() const {
+  return spiral.Get();
+}
+
+void GameplayManager::LoadResources() {
+  for (const auto& e : TemplateCatalogue)
+    templates[e.key] = ResourceLoader::LoadTemplate(e.path);
+  for (const auto& e : VfxCatalogue)
+    vfxs[e.key] = ResourceLoader::LoadTemplate(e.path);
+}
+
+// Each effect is placed once, unseen and briefly, so that it is ready before its first real use.
+void GameplayManager::PreloadVfxs() {
+  engine::Object* camera = scene().FindWithTag("MainCamera");
+  for (const auto& e : VfxCatalogue) {
+    engine::Object& copy = scene().Instantiate(vfxs.at(e.key)->root(), camera);
+    copy.transform().SetLocalPosition(engine::Vec3(0.0f, 0.0f, 10.0f));
+    copy.transform().SetLocalScale(engine::Vec3(0.0f));
+    scene().Destroy(copy, 0.1f);
+  }
+}
+
+void GameplayManager::SetupGame(int level, const LevelGrid& levelDesign) {
+  // Normally EndSession has cleared the last level; a rebuild without it must not stack levels.
+  if (world.IsAlive() || player.IsAlive()) ClearLevel();
+  const std::string path = LevelTemplatePrefix + std::to_string(level);
+  std::shared_ptr<const engine::Template> levelT = ResourceLoader::LoadTemplate(path);
+  const auto* mood = levelT->root().GetComponent<Entities::LevelMood>();
+  if (mood == nullptr) throw engine::Error(path + ": the level template has no LevelMood on its root");
+  levelTemplate = levelT;
+  moodSetter = mood;
+  world = &scene().Instantiate(levelT->root(), nullptr, engine::Vec3(0.0f), engine::IdentityQuat());
+  CreateEntities(levelDesign);
+  builtLevel = level;
+}
+
+const engine::Object& GameplayManager::Prototype(const std::string& key) const {
+  auto it = templates.find(key);
+  if (it == templates.end()) throw engine::KeyNotFound(key);
+  return it->second->root();
+}
+
+engine::Object& GameplayManager::Place(const std::string& key, float x, float y, float z) {
+  return scene().Instantiate(Prototype(key), &Need(world, "level world"), engine::Vec3(x, y, z),
+                             engine::IdentityQuat());
+}
+
+void GameplayManager::CreateEntities(const LevelGrid& levelDesign) {
+  placedPerCellCode.fill(0);
+  groundTiles = 0;
+  const int rows = levelDesign.GetLength(0);
+  const int columns = levelDesign.GetLength(1);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const std::int32_t code = levelDesign(r, c);
+      const char* key = TemplateKeyFor(code);
+      if (key == nullptr) continue;
+      const float x = static_cast<float>(r);
+      const float z = static_cast<float>(c);
+      engine::Object& placed = Place(key, x, code == StartCell ? PlayerHeight : 0.0f, z);
+      ++placedPerCellCode[static_cast<std::size_t>(code)];
+      switch (code) {
+        case StartCell:
+          SetUpPlayer(placed, r, c);
+          break;
+        case CollectibleCell: {
+          engine::Object& tile = Place("Ground", x, GroundTileHeight, z);
+          ++groundTiles;
+          moodSetter->SetCollectibleWall(placed);
+          moodSetter->SetGround(tile);
+          break;
+        }
+        case ConsumableCell:
+          moodSetter->SetConsumableWall(placed);
+          break;
+        case StaticWallSector1:
+        case StaticWallSector2:
+        case StaticWallSector3:
+          moodSetter->SetStaticWall(placed, code - 3);
+          break;
+        case BonusCell:
+          DressBonusWall(placed);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+void GameplayManager::SetUpPlayer(engine::Object& placed, int row, int column) {
+  player = &placed;
+  auto* animator = placed.GetComponent<CharAnimator>();
+  if (animator == nullptr) throw engine::Error("the player template has no CharAnimator");
+  // The engine's animation-state controllers come with the character's run; until then the
+  // character has none to hand over.
+  animator->SetUp(nullptr);
+
+  engine::Object* roll = FindTagged(placed, "Spiral");
+  if (roll == nullptr) throw engine::Error("the player template has no roll tagged \"Spiral\"");
+  spiral = roll->GetComponent<SpiralNew>();
+  if (!spiral.IsAlive()) throw engine::Error("the player's roll tagged \"Spiral\" has no SpiralNew");
+  moodSetter->SetRoll(*roll);
+
+  playerChar = placed.FindChild("PlayerChar");
+  if (!playerChar.IsAlive()) throw engine::Error("the player template has no child named \"PlayerChar\"");
+  Need(uiManager, "GUIManager").SetPlayer(placed.transform());
+  engine::VirtualCamera& camera = Need(vcam, "virtual camera");
+  camera.SetFollow(&placed.transform());
+  camera.SetLookAt(&placed.transform());
+
+  engine::Object& tile =
+      Place("Ground", static_cast<float>(row), GroundTileHeight, static_cast<float>(column));
+  ++groundTiles;
+  moodSetter->SetGround(tile);
+}
+
+void GameplayManager::DressBonusWall(engine::Object& wall) {
+  static const int ColorId = engine::Material::PropertyToID("_Color");
+  const int n = ++curPlacedBonusWall;
+  auto* label = wall.GetComponentInChildren<engine::TextMesh>();
+  if (label == nullptr) throw engine::Error("the bonus wall template has no 3D text label");
+  label->SetText("x" + engine::FormatGeneral(static_cast<float>(n) / 10.0f + 1.0f));
+  wall.SetName("BonusWall");
+  engine::Object* realWall = wall.FindChild("RealWall");
+  auto* renderer = realWall ? realWall->GetComponent<engine::MeshRenderer>() : nullptr;
+  if (renderer == nullptr)
+    throw engine::Error("the bonus wall template has no child \"RealWall\" with a renderer");
+  if (n == 1) {
+    renderer->SetSharedMaterial(ResourceLoader::LoadMaterial(FinishLineMaterial));
+  } else {
+    // Single precision throughout, as the colours were tuned.
+    const float hue = 0.2f + 0.8f * static_cast<float>(n) / static_cast<float>(numBonusWalls);
+    renderer->material().SetColor(ColorId, engine::HsvToRgb(hue, 0.95f, 0.8f));
+  }
+}
+
+void GameplayManager::ClearLevel() {
+  if (engine::Object* w = world.Get()) scene().Destroy(*w);
+  world.Reset();
+  if (engine::Object* p = player.Get()) scene().Destroy(*p);
+  player.Reset();
+  spiral.Reset();
+  playerChar.Reset();
+  curPlacedBonusWall = 0;
+  placedPerCellCode.fill(0);
+  groundTiles = 0;
+  builtLevel = 0;
+}
+
+void GameplayManager::EndSession() {
+  state = SceneState::MainMenu;
+  isThereCoinVfx = false;
+  isBonusStageActive_ = false;
+  // Coins counted before a death still count. Single precision, truncated towards zero.
+  const float payout = std::max(1.0f, bonusMultiplier) * static_cast<float>(numCoins);
+  Need(levelManager, "LevelManager").GainCoins(static_cast<int>(payout));
+  numCoins = 0;
+  bonusMultiplier = 1.0f;
+  length_ = 1;
+  ClearLevel();
+  Need(animManager, "AnimationManager").Reset();
+}
+
+void RegisterGameplayManager() {
+  engine::ComponentRegistry::Get().Register<GameplayManager>("GameplayManager");
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+// The gameplay controller, on the scene object named and tagged "SceneManager". It finds its
+// collaborators, loads the catalogues of cell templates and effects once, warms the effects up,
+// and builds each level from a design grid: the placed copy of the level template (`world`) is
+// the parent of every cell object, ground tile and the player. It keeps the state of the run.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "game/Level.h"
+
+namespace engine {
+class Object;
+class Template;
+class VirtualCamera;
+}  // namespace engine
+
+namespace Entities {
+class LevelMood;
+}
+namespace Managers {
+class AudioManager;
+}
+namespace UI {
+class GUIManager;
+}
+class AnimationManager;
+class LevelManager;
+class SpiralNew;
+
+enum class SceneState : std::int32_t { MainMenu = 0, InGame = 1, DeadStage = 2, WinStage = 3 };
+
+class GameplayManager : public engine::Component {
+ public:
+  GameplayManager() = default;
+  // A copy starts unset: its own start-up finds and loads everything.
+  GameplayManager(const GameplayManager& other) : engine::Component(other) {}
+
+  // Second creation phase: collaborators, catalogues, effect warm-up, the main menu.
+  void OnStart() override;
+
+  // Builds a level: `level` is the real level number (1 to 5), `levelDesign` its grid. A level
+  // still standing is cleared first (without a pay-out), so that two never overlap.
+  void SetupGame(int level, const LevelGrid& levelDesign);
+
+  // Pays out the run's coins, destroys the level and resets the camera rig.
+  void EndSession();
+
+  // Run state.
+  SceneState state = SceneState::MainMenu;
+  int length() const { return length_; }
+  bool isBonusStageActive() const { return isBonusStageActive_; }
+
+  // What the current level is made of, for tests and the run report.
+  engine::Object* GetWorld() const { return world.Get(); }
+  engine::Object* GetPlayer() const { return player.Get(); }
+  engine::Object* GetPlayerChar() const { return playerChar.Get(); }
+  SpiralNew* GetSpiral() const;
+  const Entities::LevelMood* GetMoodSetter() const { return moodSetter; }
+  // The real level number of the level standing now; 0 while none stands whole.
+  int GetBuiltLevel() const { return builtLevel; }
+  int GetNumBonusWalls() const { return numBonusWalls; }
+  int GetCurPlacedBonusWall() const { return curPlacedBonusWall; }
+  // Cells of each code (0 to 7) that placed an object in the current level, and the ground
+  // tiles laid under them.
+  const std::array<int, 8>& GetPlacedPerCellCode() const { return placedPerCellCode; }
+  int GetGroundTiles() const { return groundTiles; }
+  int GetNumCoins() const { return numCoins; }
+  float GetBonusMultiplier() const { return bonusMultiplier; }
+
+  using Catalogue = std::map<std::string, std::shared_ptr<const engine::Template>>;
+  const Catalogue& GetTemplates() const { return templates; }
+  const Catalogue& GetVfxs() const { return vfxs; }
+
+ private:
+  void LoadResources();
+  void PreloadVfxs();
+  void CreateEntities(const LevelGrid& levelDesign);
+  void ClearLevel();
+  const engine::Object& Prototype(const std::string& key) const;
+  engine::Object& Place(const std::string& key, float x, float y, float z);
+  void SetUpPlayer(engine::Object& placed, int row, int column);
+  void DressBonusWall(engine::Object& wall);
+
+  engine::Handle<LevelManager> levelManager;
+  engine::Handle<UI::GUIManager> uiManager;
+  engine::Handle<Managers::AudioManager> audioManager;
+  engine::Handle<AnimationManager> animManager;
+  engine::Handle<engine::VirtualCamera> vcam;
+
+  Catalogue templates;
+  Catalogue vfxs;
+
+  // The stored level template, whose mood colours the cells; it is never placed as such, so
+  // its mood's creation step never runs. Held so that `moodSetter` stays valid.
+  std::shared_ptr<const engine::Template> levelTemplate;
+  const Entities::LevelMood* moodSetter = nullptr;
+  engine::Handle<engine::Object> world;
+  engine::Handle<engine::Object> player;
+  engine::Handle<SpiralNew> spiral;
+  engine::Handle<engine::Object> playerChar;
+  int builtLevel = 0;
+
+  int numBonusWalls = 30;
+  int curPlacedBonusWall = 0;
+  std::array<int, 8> placedPerCellCode{};
+  int groundTiles = 0;
+
+  int length_ = 1;
+  bool isBonusStageActive_ = false;
+  int numCoins = 0;
+  float bonusMultiplier = 1.0f;
+  bool isThereCoinVfx = false;  // a coin effect was spawned less than 1 s ago
+};
+
+// Registers "GameplayManager" for content.
+void RegisterGameplayManager();

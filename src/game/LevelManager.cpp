@@ -1,0 +1,78 @@
+#include "game/LevelManager.h"
+
+#include <string>
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Errors.h"
+#include "engine/storage/Analytics.h"
+#include "game/GameplayManager.h"
+#include "game/Level.h"
+#include "game/PlayerPreferences.h"
+
+namespace {
+
+constexpr double RebuildWaitSeconds = 0.2;
+
+}  // namespace
+
+void LevelManager::OnCreate() {
+  engine::Object* holder = scene().FindByName("SceneManager");
+  sceneManager = holder ? holder->GetComponent<GameplayManager>() : nullptr;
+  numLevels_ = static_cast<int>(Level::levels().size());
+}
+
+void LevelManager::OnStart() {
+  InitWithLevel(PlayerPreferences::Instance().GetLevel());
+}
+
+int LevelManager::GetRealLevelToPlay(int level) const {
+  // Below 1 the cycle would give 0 or a negative design; such a level plays the first design,
+  // and the stored value is left as it is.
+  if (level < 1 || numLevels_ < 1) return 1;
+  return (level - 1) % numLevels_ + 1;
+}
+
+void LevelManager::InitWithLevel(int level) {
+  GameplayManager* gm = sceneManager.Get();
+  if (gm == nullptr)
+    throw engine::Error("LevelManager: no GameplayManager on the object named \"SceneManager\"");
+  currentLevel_ = level;
+  const int real = GetRealLevelToPlay(level);
+  gm->SetupGame(real, Level::levels()[static_cast<std::size_t>(real - 1)]);
+}
+
+void LevelManager::OnLevelStart() {
+  engine().GetModule<engine::Analytics>().LevelStarted(std::to_string(currentLevel_));
+}
+
+void LevelManager::OnLevelSuccess() {
+  PlayerPreferences& prefs = PlayerPreferences::Instance();
+  prefs.IncreaseLevel();
+  prefs.IncreaseWinCount();
+  engine().GetModule<engine::Analytics>().LevelFinished(true, 1.0, std::to_string(currentLevel_));
+  engine().timers().StartRoutine(*this, PrepareNewLevel());
+}
+
+void LevelManager::OnLevelFail() {
+  PlayerPreferences::Instance().IncreaseLoseCount();
+  engine().GetModule<engine::Analytics>().LevelFinished(false, 0.0, std::to_string(currentLevel_));
+  engine().timers().StartRoutine(*this, PrepareNewLevel());
+}
+
+void LevelManager::OnLevelEnd() {
+  engine().timers().StartRoutine(*this, PrepareNewLevel());
+}
+
+void LevelManager::GainCoins(int count) {
+  PlayerPreferences::Instance().GainCoins(count);
+}
+
+engine::Routine LevelManager::PrepareNewLevel() {
+  co_await engine::WaitRealSeconds{RebuildWaitSeconds};
+  InitWithLevel(PlayerPreferences::Instance().GetLevel());
+}
+
+void RegisterLevelManager() {
+  engine::ComponentRegistry::Get().Register<LevelManager>("LevelManager");
+}

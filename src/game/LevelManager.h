@@ -1,0 +1,56 @@
+#pragma once
+
+// Decides which level is played, on the scene object tagged "LevelManager". The stored level
+// number grows without end (1, 2, 3, ...) and the five designs are played in a cycle: stored
+// level 6 plays design 1 again. Builds the stored level at start-up and again 0.2 s of real time
+// after each result, reports level starts and ends to analytics, and passes a run's coins to the
+// progress store.
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+
+class GameplayManager;
+
+class LevelManager : public engine::Component {
+ public:
+  LevelManager() = default;
+  // A copy starts unset: its own creation finds and counts everything.
+  LevelManager(const LevelManager& other) : engine::Component(other) {}
+
+  // First phase: the GameplayManager of the object named "SceneManager", and the designs counted.
+  void OnCreate() override;
+  // Second phase: builds the stored level. Runs after GameplayManager's second phase, whose
+  // template catalogue construction reads.
+  void OnStart() override;
+
+  // Builds the design that stored level `level` plays.
+  void InitWithLevel(int level);
+  // Analytics: level started, with the stored level number.
+  void OnLevelStart();
+  // The stored level goes up by one, the win is counted and reported, and the next level is built.
+  void OnLevelSuccess();
+  // The loss is counted and reported, and the same stored level is built again.
+  void OnLevelFail();
+  // Only the rebuild.
+  void OnLevelEnd();
+  void GainCoins(int count);
+  // Waits 0.2 s of real time (the time scale does not slow it), then builds the stored level.
+  engine::Routine PrepareNewLevel();
+
+  // The stored level number of the level now built.
+  int currentLevel() const { return currentLevel_; }
+  int numLevels() const { return numLevels_; }
+
+ private:
+  // The design (1 to numLevels) that a stored level plays. A stored level below 1 never comes
+  // from the game itself (only from a hand-edited or damaged preferences file); it plays design 1.
+  int GetRealLevelToPlay(int level) const;
+
+  engine::Handle<GameplayManager> sceneManager;
+  int numLevels_ = 0;
+  int currentLevel_ = 0;
+};
+
+// Registers "LevelManager" for content.
+void RegisterLevelManager();

@@ -1,0 +1,67 @@
+#pragma once
+
+// The game's real boot scene, loaded headless from the build's content folder with the engine's
+// modules installed as the app installs them, over a data folder of its own.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/app/App.h"
+#include "engine/app/Modules.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/Engine.h"
+#include "engine/resources/Content.h"
+#include "engine/storage/Analytics.h"
+#include "engine/storage/Preferences.h"
+#include "game/GameComponents.h"
+#include "game/GameplayManager.h"
+#include "game/LevelManager.h"
+#include "support/Harness.h"
+#include "support/Process.h"
+#include "ui/GUIManager.h"
+
+namespace levels_test {
+
+class BootScene {
+  testing_support::TempDir data_{"levels"};  // outlives the engine that writes into it
+
+ public:
+  // `stored`: preference values already on disk before the launch.
+  explicit BootScene(const std::map<std::string, int>& stored = {}) {
+    engine::RegisterEngineComponents();
+    RegisterGameComponents();
+    engine::AppContext context;
+    context.contentDir = ROLLBRIDGE_CONTENT_DIR;
+    context.dataDir = data_.path();
+    engine::InstallModules(h.engine(), context, false);
+    for (const auto& [key, value] : stored)
+      prefs().SetInt(key, value);
+    h.scene().Load(content().LoadScene("Scenes/Main"));
+  }
+
+  testing_support::Harness h;
+
+  engine::Engine& engine() { return h.engine(); }
+  engine::Scene& scene() { return h.scene(); }
+  engine::Content& content() { return engine().GetModule<engine::Content>(); }
+  engine::Preferences& prefs() { return engine().GetModule<engine::Preferences>(); }
+  const std::vector<nlohmann::json>& events() { return engine().GetModule<engine::Analytics>().events(); }
+  GameplayManager& gameplay() { return *Tagged("SceneManager").GetComponent<GameplayManager>(); }
+  LevelManager& levels() { return *Tagged("LevelManager").GetComponent<LevelManager>(); }
+  UI::GUIManager& ui() { return *Tagged("GUIManager").GetComponent<UI::GUIManager>(); }
+  engine::VirtualCamera& vcam() { return *Tagged("VCAM").GetComponent<engine::VirtualCamera>(); }
+  engine::Object& Tagged(const char* tag) {
+    engine::Object* o = scene().FindWithTag(tag);
+    if (o == nullptr) throw std::runtime_error(std::string("no object tagged ") + tag);
+    return *o;
+  }
+  std::string ErrorsText() {
+    std::string all;
+    for (const auto& e : h.engine().errors().entries())
+      all += e.where + ": " + e.message + "\n";
+    return all;
+  }
+};
+
+}  // namespace levels_test

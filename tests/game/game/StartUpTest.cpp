@@ -1,0 +1,118 @@
+// What stands after the boot scene loads: the managers, the canvas the interface looks up, the
+// catalogues, the warmed-up effects and the main menu request.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/camera/Camera.h"
+#include "engine/canvas/Button.h"
+#include "engine/canvas/Canvas.h"
+#include "engine/canvas/Slider.h"
+#include "engine/canvas/Text.h"
+#include "engine/core/Errors.h"
+#include "game/game/BootSceneFixture.h"
+#include "presentation/AnimationManager.h"
+#include "presentation/AudioManager.h"
+
+namespace {
+
+using engine::Object;
+using levels_test::BootScene;
+
+TEST(StartUp, TheBootSceneHoldsEveryManagerUnderItsTag) {
+  BootScene game;
+  EXPECT_EQ(game.engine().errors().total(), 0u) << game.ErrorsText();
+  EXPECT_NE(game.Tagged("SceneManager").GetComponent<GameplayManager>(), nullptr);
+  EXPECT_EQ(game.scene().FindByName("SceneManager"), &game.Tagged("SceneManager"));
+  EXPECT_NE(game.Tagged("LevelManager").GetComponent<LevelManager>(), nullptr);
+  EXPECT_NE(game.Tagged("GUIManager").GetComponent<engine::Canvas>(), nullptr);
+  EXPECT_NE(game.Tagged("AudioManager").GetComponent<Managers::AudioManager>(), nullptr);
+  EXPECT_NE(game.Tagged("AnimationManager").GetComponent<AnimationManager>(), nullptr);
+  EXPECT_NE(game.Tagged("MainCamera").GetComponent<engine::Camera>(), nullptr);
+  EXPECT_EQ(game.engine().screen().width, 720);
+}
+
+TEST(StartUp, TheCanvasHoldsTheSectionsTheInterfaceLooksUp) {
+  BootScene game;
+  Object& gui = game.Tagged("GUIManager");
+  const struct {
+    const char* path;
+    bool text, button;
+  } parts[] = {
+      {"SafeArea", false, false},
+      {"SafeArea/DIMBg", false, false},
+      {"SafeArea/ControllerSection", false, false},
+      {"SafeArea/LevelsSection", false, false},
+      {"SafeArea/CurrentLevelProgress", false, false},
+      {"SafeArea/CollectibleSection/CollectibleBG", false, false},
+      {"SafeArea/CollectibleSection/CollectibleText", true, false},
+      {"SafeArea/CollectibleSection/CollectibleIcon", false, false},
+      {"LevelSuccessSection/ButtonRewarded", false, true},
+      {"LevelSuccessSection/ButtonNormal", false, true},
+      {"LevelFailedSection/ButtonRewarded", false, true},
+      {"LevelFailedSection/ButtonNormal", false, true},
+  };
+  for (const auto& p : parts) {
+    Object* o = gui.FindPath(p.path);
+    ASSERT_NE(o, nullptr) << p.path;
+    EXPECT_EQ(o->GetComponent<engine::Text>() != nullptr, p.text) << p.path;
+    EXPECT_EQ(o->GetComponent<engine::Button>() != nullptr, p.button) << p.path;
+  }
+  EXPECT_NE(gui.FindPath("SafeArea/CurrentLevelProgress")->GetComponentInChildren<engine::Slider>(true),
+            nullptr);
+}
+
+TEST(StartUp, TheCataloguesAreLoadedAndEveryEffectIsWarmedUpUnseenForATenthOfASecond) {
+  BootScene game;
+  GameplayManager& gm = game.gameplay();
+  for (const char* key :
+       {"Player", "StaticWall", "CollectibleWall", "ConsumableWall", "Ground", "BonusWall"}) {
+    EXPECT_EQ(gm.GetTemplates().count(key), 1u) << key;
+  }
+  EXPECT_EQ(gm.GetTemplates().size(), 6u);
+  EXPECT_EQ(gm.GetTemplates().at("BonusWall")->path(), "Prefabs/EndLevel/EndLevelWall");
+  for (const char* key : {"Confetti", "Cloud", "Color", "Wind", "InAir", "GainCoin"}) {
+    EXPECT_EQ(gm.GetVfxs().count(key), 1u) << key;
+  }
+  EXPECT_EQ(gm.GetVfxs().size(), 6u);
+
+  Object& camera = game.Tagged("MainCamera");
+  ASSERT_EQ(camera.childCount(), 6u);
+  for (std::size_t i = 0; i < camera.childCount(); ++i) {
+    EXPECT_EQ(camera.child(i).transform().localPosition(), engine::Vec3(0.0f, 0.0f, 10.0f));
+    EXPECT_EQ(camera.child(i).transform().localScale(), engine::Vec3(0.0f));
+  }
+  game.h.RunFor(0.05);
+  EXPECT_EQ(camera.childCount(), 6u);
+  game.h.RunFor(0.1);
+  EXPECT_EQ(camera.childCount(), 0u);
+}
+
+TEST(StartUp, TheMainMenuSettlesAfterItsFadeIn) {
+  BootScene game;
+  UI::GUIManager& ui = game.ui();
+  EXPECT_EQ(ui.guiActiveState, UI::UIState::Preload);
+  game.h.RunFor(0.3);
+  EXPECT_EQ(ui.guiActiveState, UI::UIState::Preload);
+  game.h.RunFor(0.1);
+  EXPECT_EQ(ui.guiActiveState, UI::UIState::MainMenu);
+
+  // A state outside the four visible ones is refused, naming the parameter.
+  for (int bad : {0, 5, -1}) {
+    try {
+      ui.SetUIState(static_cast<UI::UIState>(bad), true, 0, 1);
+      ADD_FAILURE() << bad << " was accepted";
+    } catch (const engine::ArgumentOutOfRange& e) {
+      EXPECT_EQ(e.parameter(), "uiState");
+      EXPECT_EQ(e.value(), bad);
+    }
+  }
+  ui.SetUIState(UI::UIState::FailLevel, true, 0, 1);
+  game.h.RunFor(0.7);
+  EXPECT_EQ(ui.guiActiveState, UI::UIState::MainMenu);
+  game.h.RunFor(0.1);
+  EXPECT_EQ(ui.guiActiveState, UI::UIState::FailLevel);
+}
+
+}  // namespace
