@@ -36,7 +36,8 @@ TEST(NumberText, SumsOfTenthsStaySinglePrecision) {
 
 TEST(NumberText, GroupsDigitsWithCommas) {
   const std::pair<long long, const char*> cases[] = {
-      {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {1234, "1,234"}, {-1234, "-1,234"},
+      {0, "0"}, {7, "7"}, {18, "18"}, {-42, "-42"}, {999, "999"}, {1000, "1,000"}, {1234, "1,234"},
+      {-1234, "-1,234"}, {12345, "12,345"},
       {1234567, "1,234,567"}, {-100000, "-100,000"}, {INT64_MIN, "-9,223,372,036,854,775,808"},
   };
   for (const auto& [v, text] : cases) EXPECT_EQ(engine::FormatGrouped(v), text);
