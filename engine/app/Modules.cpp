@@ -1,10 +1,12 @@
 #include "engine/app/Modules.h"
 
+#include "engine/animation/RegisterAnimationComponents.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/RegisterAudioComponents.h"
 #include "engine/camera/RegisterCameraComponents.h"
 #include "engine/canvas/CanvasComponents.h"
 #include "engine/core/Engine.h"
+#include "engine/deform/RegisterDeformComponents.h"
 #include "engine/input/Input.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Physics.h"
@@ -26,6 +28,8 @@ void RegisterEngineComponents() {
   RegisterPhysicsComponents();
   RegisterParticleComponents();
   RegisterAudioComponents();
+  RegisterDeformComponents();
+  RegisterAnimationComponents();
 }
 
 void InstallModules(Engine& engine, const AppContext& context, bool gl) {

@@ -10,6 +10,7 @@ MeshFilter::MeshFilter(const MeshFilter& other)
       own_(other.own_ ? std::make_shared<Mesh>(*other.own_) : nullptr) {}
 
 std::shared_ptr<const Mesh> MeshFilter::drawnMesh() const {
+  if (auto* updater = dynamic_cast<MeshUpdater*>(updater_.Get())) updater->UpdateMesh();
   if (own_) return own_;
   return shared_;
 }

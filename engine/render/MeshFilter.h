@@ -13,14 +13,26 @@
 
 namespace engine {
 
+// A component that brings a filter's own mesh up to date on demand (a deformer), so that the
+// work is done only for meshes that are drawn or asked for.
+class MeshUpdater {
+ public:
+  virtual ~MeshUpdater() = default;
+  virtual void UpdateMesh() = 0;
+};
+
 class MeshFilter : public Component {
  public:
   MeshFilter() = default;
   // A copy shares the shared mesh and copies an own mesh, so that copies deform on their own.
   MeshFilter(const MeshFilter& other);
 
-  // What is drawn: the own mesh if there is one, else the shared mesh (may be null).
+  // What is drawn: the own mesh if there is one, else the shared mesh (may be null). The
+  // updater, if any, brings it up to date first.
   std::shared_ptr<const Mesh> drawnMesh() const;
+  // A component that also derives from MeshUpdater, or nullptr. Not copied with the filter.
+  void SetUpdater(Component* updater) { updater_ = updater; }
+  Component* updater() const { return updater_.Get(); }
 
   const std::shared_ptr<const Mesh>& sharedMesh() const { return shared_; }
   void SetSharedMesh(std::shared_ptr<const Mesh> mesh);
@@ -37,6 +49,7 @@ class MeshFilter : public Component {
  private:
   std::shared_ptr<const Mesh> shared_;
   std::shared_ptr<Mesh> own_;
+  Handle<Component> updater_;
 };
 
 }  // namespace engine

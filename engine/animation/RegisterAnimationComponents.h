@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+// Registers "Animator" for content.
+void RegisterAnimationComponents();
+
+}  // namespace engine
