@@ -8,7 +8,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace engine {
 
@@ -143,6 +147,28 @@ void ClearManifolds(btBroadphasePair& pair) {
     manifolds[i]->clearManifold();
 }
 
+// The moved-list walk asks every component of every moved object whether it is a body or a
+// collider; a failed dynamic_cast compares type names, which made that walk a quarter of an idle
+// step. The module's own classes are known, so their type records answer at the cost of a compare.
+RigidBody* AsBody(Component& c) {
+  static const ComponentType* const body = &ComponentType::Of<RigidBody>();
+  return &c.type() == body ? static_cast<RigidBody*>(&c) : nullptr;
+}
+
+Collider* AsCollider(Component& c) {
+  static const ComponentType* const box = &ComponentType::Of<BoxCollider>();
+  static const ComponentType* const sphere = &ComponentType::Of<SphereCollider>();
+  static const ComponentType* const capsule = &ComponentType::Of<CapsuleCollider>();
+  const ComponentType* t = &c.type();
+  return t == box || t == sphere || t == capsule ? static_cast<Collider*>(&c) : nullptr;
+}
+
+bool IsTriggerPair(const btBroadphasePair& pair) {
+  const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  return !o0->hasContactResponse() || !o1->hasContactResponse();
+}
+
 }  // namespace
 
 namespace physics_detail {
@@ -238,6 +264,10 @@ class Dispatcher : public btCollisionDispatcher {
  private:
   static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     PhysicsWorld::Impl& impl = static_cast<Dispatcher&>(d).impl;
+    // Bullet keeps contact points from earlier steps, and one whose box slides on along its normal
+    // only ever gets deeper, so a trigger would stay touching until the pair left the broadphase
+    // (up to a fifth of a unit too far). Triggers ask only whether they overlap now.
+    if (IsTriggerPair(pair)) ClearManifolds(pair);
     if (impl.ignored.empty()) {
       defaultNearCallback(pair, d, info);
       return;
@@ -433,7 +463,7 @@ void PhysicsWorld::Impl::AddBody(RigidBody& rb) {
   // Colliders below that already stand on their own (or with a body further up) now move with this one.
   rb.object().ForEachInTree([&](Object& o) {
     for (std::size_t i = 0; i < o.components().size(); ++i) {
-      auto* c = dynamic_cast<Collider*>(o.components()[i].get());
+      auto* c = AsCollider(*o.components()[i]);
       if (c == nullptr || c->state_ == nullptr || !c->state_->attached) continue;
       if (c->state_->body != &b && FindBody(*c) == &b) {
         Detach(*c->state_, false);
@@ -486,7 +516,7 @@ void PhysicsWorld::Impl::BodyChanged(BodyState& b, bool rebuild) {
 
 PhysicsWorld::Impl::BodyState* PhysicsWorld::Impl::BodyOn(const Object& o) {
   for (const auto& c : o.components()) {
-    if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb != nullptr && rb->state_ != nullptr)
+    if (auto* rb = AsBody(*c); rb != nullptr && rb->state_ != nullptr)
       return rb->state_;
   }
   return nullptr;
@@ -753,7 +783,7 @@ void PhysicsWorld::Impl::MovedBranch(Object& o, const Object& root, BodyState* n
     nearest = own;
   }
   for (std::size_t i = 0; i < o.components().size(); ++i) {
-    auto* col = dynamic_cast<Collider*>(o.components()[i].get());
+    auto* col = AsCollider(*o.components()[i]);
     ColliderState* s = col != nullptr ? col->state_ : nullptr;
     if (s == nullptr || !s->attached) continue;
     if (s->body != nearest) {
