@@ -10,6 +10,7 @@
 #include "game/GameplayManager.h"
 #include "game/LevelManager.h"
 #include "game/PlayerPreferences.h"
+#include "ui/UiReport.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ void ReportGame(engine::Engine& engine, nlohmann::json& report) {
     for (const auto& e : analytics->events())
       report["analytics"].push_back(e);
   }
+  AddUiToReport(engine, report);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "presentation/AudioManager.h"
 #include "presentation/LevelMood.h"
 #include "roll/SpiralNew.h"
-#include "ui/GUIManager.h"
+#include "ui/UiComponents.h"
 
 void RegisterGameComponents() {
   engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
@@ -24,7 +24,7 @@ void RegisterGameComponents() {
   registry.Register<Entities::LevelMood>("LevelMood");
   RegisterAnimationManager();
   RegisterAudioManager();
-  RegisterGUIManager();
+  RegisterUiComponents();
   RegisterCharAnimator();
   RegisterSpiralNew();
 }

@@ -1,56 +1,215 @@
 #pragma once
 
-// The user interface's controller, on the canvas object tagged "GUIManager".
+// The one controller of the interface, on the canvas object tagged "GUIManager".
 //
-// This is the small form that level construction and progression need: the state requests are
-// checked and the settled state follows each accepted request after the time the interface takes
-// to show it; the sections themselves and their animations come with the interface's own work,
-// which replaces this class.
+// Each section is a child object found by name at creation and shown or hidden by switching its
+// active flag and tweening its elements. SetUIState hides the sections of the other states at
+// once and shows those of the new state after a short delay (main menu, in game) or behind the
+// dim background (the result screens). While a section that raises the transition guard is still
+// fading in, further requests are dropped; guiActiveState tells the game which state has settled.
+//
+// Every delay and tween counts game time.
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/math/Math.h"
+#include "engine/tween/Sequence.h"
+#include "ui/UIState.h"
 
 namespace engine {
+class Camera;
 class Object;
+class Slider;
+class Text;
 class Transform;
+class Tweens;
+struct Sprite;
 }  // namespace engine
 
+namespace Managers {
+class AudioManager;
+}
 class AnimationManager;
+class GameplayManager;
+class LevelManager;
 
 namespace UI {
 
-enum class UIState : std::int32_t { Preload = 0, MainMenu = 1, InGame = 2, FailLevel = 3, SucessLevel = 4 };
-
 class GUIManager : public engine::Component {
  public:
-  void OnCreate() override;
+  using Callback = std::function<void()>;
 
-  // Requests a state. Preload or a value outside UIState raises ArgumentOutOfRange ("uiState").
-  // A request for the state last requested changes nothing (its sections are already showing
-  // or on their way). Otherwise guiActiveState becomes uiState once the interface has settled,
-  // in game time: the main menu 0.25 s after its delay, the in-game sections 0.55 s after theirs
-  // (the delay is 0.25 s, or 0.1 s without delayBeforeTransition), a result screen 0.75 s after
-  // the request.
+  static constexpr int LevelCount = 5;
+  static constexpr float UiNotSpecificAnimDuration = 0.5f;
+  static constexpr float NonRewardedButtonDelay = 1.5f;
+  static constexpr float RewardedCoinMultiplier = 3.0f;
+  static constexpr const char* LevelFailedSectionUiObjName = "LevelFailedSection";
+  static constexpr const char* LevelSuccessSectionUiObjName = "LevelSuccessSection";
+  static constexpr UI::GameType GameType = UI::GameType::Race;
+  static constexpr const char* LevelProgressSectionObjName = "CurrentLevelProgress";
+  static constexpr const char* CollectibleUiObjName = "CollectibleSection";
+  static constexpr float AddCollectibleAnimDuration = 1.5f;
+  static constexpr float DefaultCollectibleSpreadFactor = -200.0f;
+  static constexpr int MaxIconAmount = 20;
+  static constexpr UI::ControllerType ControllerType = UI::ControllerType::Swipe;
+  static constexpr const char* ControllerUiTitle = "SWIPE TO PLAY";
+  static constexpr float ControllSectionFadeInDuration = 0.5f;
+  static constexpr float ControllerUiFingerSpeed = 1.0f;
+  static constexpr const char* ControllerUiObjName = "ControllerSection";
+  static constexpr float LevelsAnimDuration = 0.25f;
+  static constexpr const char* LevelsSectionObjName = "LevelsSection";
+  static constexpr bool BossLevelActive = true;
+  static constexpr bool KeysLevelsActive = true;
+  static constexpr int KeyLevelsDivider = 2;
+  static constexpr const char* DimObjBgName = "DIMBg";
+  static constexpr float DimDuration = 0.25f;
+  static constexpr float DimAmount = 0.5f;
+
+  GUIManager() = default;
+  // A copy starts unset: its own creation finds everything in its own tree.
+  GUIManager(const GUIManager& other) : engine::Component(other) {}
+
+  // First phase: the sections, sprites and buttons; a canvas that lacks an element the
+  // interface uses is refused here, with the element's path named.
+  void OnCreate() override;
+  // Second phase: the collaborators, then the main menu (with delay).
+  void OnStart() override;
+  // The H key switches the interface to the in-game state (without starting a run).
+  void OnTick() override;
+
+  // Requests a state. Dropped while the transition guard is raised. Preload or a value outside
+  // UIState raises ArgumentOutOfRange ("uiState") after the stored level and coins were re-read.
+  // The two numbers matter only for SucessLevel: the coins of the run and the multiplier shown.
   void SetUIState(UIState uiState, bool delayBeforeTransition, float levelCoinCollectedAmount,
                   float gainedMultiplier);
-  // The player the coin icons fly from.
+
+  // The player whose screen position coin icons fly from; set each time a level places it.
   void SetPlayer(engine::Transform& player);
   engine::Object* playerNode() const { return _playerNode.Get(); }
 
+  // The first slider of the in-game progress section.
+  engine::Slider* LevelProgressBar() const;
+  void SetLevelProgressBar(engine::Slider* slider);
+
+  static void GuiActiveState(bool activeState, engine::Object& guiName);
+
+  // Coin counter. Adds amountToAdd to the counter's label (counted up after a delay) while up to
+  // MaxIconAmount coin icons fly into it from the player's screen position (centerPlayer) or from
+  // fromPosition, 100 px higher. textActive has no effect.
+  void AddCollectibleToUI(int amountToAdd, float iconSpreadFactor, float animSpeedMultiplier, bool textActive,
+                          bool centerPlayer, engine::Vec3 fromPosition);
+  void KillCollectibleSection();
+  // The race position label: "<size=55>2</size><size=9> </size>nd"; only while the in-game
+  // section is shown.
+  void UpdateRacingPos(int playerPos);
+  // A rising "+amount" beside a world position; amounts added while it is up accumulate.
+  void AddFloatingText(float amountToAdd, float textAnimDuration, engine::Vec3 textStartPos);
+  // Run by name by the timer that AddFloatingText starts: the floating text leaves.
+  void FloatingTextComplete();
+
   // The last state that finished settling.
   UIState guiActiveState = UIState::Preload;
+  // Game time at which guiActiveState last took a new value (0 before it first did).
+  double guiActiveStateChangedAt() const { return guiActiveStateChangedAt_; }
+
+  // The class-wide flags, for the run report and tests.
+  static bool isTransition() { return _isTransition; }
+  static bool floatingTextOnGoing() { return _floatingTextOnGoing; }
+  // Whether the result screens' buttons take a press now.
+  bool buttonsArmed() const { return _buttonState; }
 
  private:
-  void Settle(UIState state, float after);
+  // Runs f on this manager if it still exists when the callback runs.
+  template <class F>
+  Callback Bind(F f) {
+    return [self = engine::Handle<GUIManager>(this), f = std::move(f)]() {
+      if (GUIManager* g = self.Get()) f(*g);
+    };
+  }
+  void Settle(UIState state);
+  engine::Tweens& Tweens() const;
+  AnimationManager& Anim() const;
+  Managers::AudioManager& Audio() const;
+  engine::Object& Section(const engine::Handle<engine::Object>& section, const char* name) const;
+  engine::Text& CounterLabel() const;
+  engine::Camera& MainCamera() const;
 
+  // Dim background.
+  Callback DoDimBg(Callback doOnComplete);
+  void KillDimBg();
+
+  // Result screens.
+  void InitLevelSuccessSectionUi(float levelCoinCollectedAmount, float gainedMultiplier);
+  void InitLevelFailedSectionUi();
+  void KillLevelSuccessSectionUi();
+  void KillLevelFailedSectionUi();
+  void LevelSuccessButtons(ButtonType buttonType);
+  void LevelFailButtons(ButtonType buttonType);
+  void StartButtonPulse(engine::Object& button);
+
+  // Level path.
+  void InitLevelsSection();
+  void KillLevelsSection();
+
+  // HUD.
+  void InitCollectibleSection();
+  void ResetCoinNumerator(int amount);
+  void CollectibleUpdatedAnim();
+  void InitLevelProgressSection();
+  void KillLevelProgressSection();
+
+  // Swipe tutorial.
+  void InitControlsSection();
+  void KillControlsSection();
+  static void KillObjAnimLoop(const std::string& animName);
+
+  int CurrentLevel = 1;
+  int CurrentCoinAmount = 0;
+  engine::Handle<LevelManager> levelManager;
+  engine::Handle<GameplayManager> sceneManager;
+  engine::Handle<Managers::AudioManager> audioManager;
+  const std::array<std::string, 4> _successTexts = {"Great!", "Awesome!", "Perfect!", "Success!"};
+  const std::array<std::string, 3> _failTexts = {"Unlucky", "Failed", "Try Again"};
   engine::Handle<AnimationManager> _animManager;
+  engine::Handle<Managers::AudioManager> _audioManager;
+  engine::Handle<engine::Object> _mainCamera;
   engine::Handle<engine::Object> _playerNode;
-  UIState requested_ = UIState::Preload;
+  engine::Handle<engine::Object> _rewardedSuccessButton;
+  engine::Handle<engine::Object> _rewardedFailButton;
+  engine::Handle<engine::Object> _normalSuccessButton;
+  engine::Handle<engine::Object> _normalFailButton;
+  bool _buttonState = false;
+  engine::Handle<engine::Object> _levelFailedSectionUi;
+  engine::Handle<engine::Object> _levelSuccessSectionUi;
+  engine::Handle<engine::Object> _levelProgressSectionUi;
+  engine::Handle<engine::Slider> _levelProgressBar;
+  engine::Handle<engine::Object> _collectibleUi;
+  engine::Handle<engine::Object> _collectibleUiText;
+  engine::Handle<engine::Object> _collectibleUiBg;
+  engine::Handle<engine::Object> _collectibleUiIcon;
+  engine::Handle<engine::Object> _controllerUi;
+  engine::Sequence _fingerSeq;
+  std::shared_ptr<const engine::Sprite> _levelCompletedSprite;
+  std::shared_ptr<const engine::Sprite> _levelNextSprite;
+  std::shared_ptr<const engine::Sprite> _levelCurrentSprite;
+  engine::Handle<engine::Object> _levelsSectionUi;
+  engine::Handle<engine::Object> _dimBgPanel;
+
+  double guiActiveStateChangedAt_ = 0.0;
+
+  // Class-wide, as the scene holds one controller. Cleared when a controller is made in a new
+  // engine, so that every run (and every test) starts with them down.
+  static inline bool _isTransition = false;
+  static inline bool _floatingTextOnGoing = false;
+  static inline std::uint64_t flagsEngine_ = 0;
 };
 
 }  // namespace UI
-
-// Registers "GUIManager" for content.
-void RegisterGUIManager();

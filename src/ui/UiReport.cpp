@@ -1,0 +1,19 @@
+#include "ui/UiReport.h"
+
+#include "engine/canvas/Text.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "ui/GUIManager.h"
+
+void AddUiToReport(engine::Engine& engine, nlohmann::json& report) {
+  engine::Object* holder = engine.scene().FindWithTag("GUIManager");
+  const UI::GUIManager* ui = holder ? holder->GetComponent<UI::GUIManager>() : nullptr;
+  if (ui == nullptr) return;
+  nlohmann::json j;
+  j["guiActiveState"] = UI::UIStateName(ui->guiActiveState);
+  j["guiActiveStateChangedAt"] = ui->guiActiveStateChangedAt();
+  const engine::Object* label = holder->FindPath("SafeArea/CollectibleSection/CollectibleText");
+  const engine::Text* text = label ? label->GetComponent<engine::Text>() : nullptr;
+  j["coinCounter"] = text ? nlohmann::json(text->text()) : nlohmann::json();
+  report["ui"] = j;
+}
