@@ -120,14 +120,14 @@ AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<
       o.screenshotAt = t;
     } else {
       bool matched = false;
-      for (const auto& spec : extra) {
-        if (spec.name != arg) continue;
+      for (const auto& option : extra) {
+        if (option.name != arg) continue;
         matched = true;
-        if (spec.valueName.empty()) {
+        if (option.valueName.empty()) {
           flag();
-          spec.apply("");
+          option.apply("");
         } else {
-          spec.apply(value());
+          option.apply(value());
         }
         break;
       }
@@ -165,10 +165,10 @@ std::string UsageText(const std::string& program, const std::vector<OptionSpec>&
     << "  --screenshot FILE     write a PNG of the frame at game time --at T\n"
     << "  --at T                the game time of the screenshot (default: the last frame)\n"
     << "  --strict              exit with code 3 when any error was reported during the run\n";
-  for (const auto& spec : extra) {
-    std::string left = spec.name + (spec.valueName.empty() ? "" : " " + spec.valueName);
+  for (const auto& option : extra) {
+    std::string left = option.name + (option.valueName.empty() ? "" : " " + option.valueName);
     if (left.size() < 22) left.resize(22, ' ');
-    s << "  " << left << spec.help << "\n";
+    s << "  " << left << option.help << "\n";
   }
   s << "  --help                show this text\n\n"
     << "Exit codes: 0 done, 1 cannot start (no display, missing content), 2 bad command line, 3 errors under --strict.\n";
