@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/storage/Analytics.h"
 #include "engine/storage/Preferences.h"
+#include "game/Autoplay.h"
 #include "game/GameComponents.h"
 #include "game/GameplayManager.h"
 #include "game/LevelManager.h"
@@ -38,6 +39,7 @@ void ReportGame(engine::Engine& engine, nlohmann::json& report) {
     level["placedPerCellCode"] = placed;
     level["groundTiles"] = gm->GetGroundTiles();
     level["bonusWalls"] = gm->GetCurPlacedBonusWall();
+    report["run"] = gm->RunReport();
   }
   report["level"] = level;
   report["analytics"] = nlohmann::json::array();
@@ -55,6 +57,11 @@ int main(int argc, char** argv) {
   game.program = "rollbridge";
   game.bootScene = "Scenes/Main";
   game.registerComponents = RegisterGameComponents;
-  game.report = ReportGame;
+  Autoplay autoplay;
+  autoplay.AddTo(game);
+  game.report = [&autoplay](engine::Engine& engine, nlohmann::json& report) {
+    ReportGame(engine, report);
+    if (autoplay.enabled()) report["autoplay"] = autoplay.Report();
+  };
   return engine::RunApp(argc, argv, game);
 }

@@ -516,8 +516,7 @@ void PhysicsWorld::Impl::BodyChanged(BodyState& b, bool rebuild) {
 
 PhysicsWorld::Impl::BodyState* PhysicsWorld::Impl::BodyOn(const Object& o) {
   for (const auto& c : o.components()) {
-    if (auto* rb = AsBody(*c); rb != nullptr && rb->state_ != nullptr)
-      return rb->state_;
+    if (auto* rb = AsBody(*c); rb != nullptr && rb->state_ != nullptr) return rb->state_;
   }
   return nullptr;
 }

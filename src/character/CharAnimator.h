@@ -1,32 +1,49 @@
 #pragma once
 
 // Maps the game's animation requests onto the parameters of the character's animation-state
-// controller.
-//
-// This is the small form that level construction needs: SetUp keeps the controller it is given.
-// The controller's parameters and SetAnimation come with the character's run, which replaces it.
+// controller. The movement asks on every physics step; a trigger is fired once per change of
+// animation, not once per request.
 
 #include <cstdint>
+#include <map>
 
+#include "character/AnimationModel.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+
+namespace engine {
+class Animator;
+}
 
 enum class CharAnimation : std::int32_t { Idle = 0, MoveForward = 1, MoveBackward = 2 };
 
 class CharAnimator : public engine::Component {
  public:
-  // `animator` is the animation-state controller found among the character's children, or
-  // nullptr when the character has none.
-  void SetUp(engine::Component* animator);
+  CharAnimator() = default;
+  // A copy has no controller and no registrations: the level builder sets it up.
+  CharAnimator(const CharAnimator& other) : engine::Component(other) {}
 
-  bool isSetUp() const { return setUp_; }
-  engine::Component* animator() const { return animator_.Get(); }
-  CharAnimation currentCharAnimation() const { return currentCharAnimation_; }
+  // Keeps `animator` (nullptr: requests are ignored) and registers the standard animations:
+  // Idle "Jumping", MoveBackward "Walking", MoveForward "WalkingF", all triggers.
+  void SetUp(engine::Animator* animator);
+  // A state parameter is set to `level`, or with level -1 its bool to `active`; a trigger is
+  // set once when the animation changes, after the previous animation's trigger is reset.
+  void SetAnimation(CharAnimation charAnimation, int level, bool active);
+  // Inserts or replaces a registration.
+  void RegisterAnimation(CharAnimation charAnimation, AnimationModel model);
+
+  engine::Animator* animator() const;
+  // SetUp ran (the level builder hands the character its controller, or none).
+  bool isSetUp() const { return _setUp; }
+  CharAnimation currentCharAnimation() const { return _currentCharAnimation; }
+  const std::map<CharAnimation, AnimationModel>& animations() const { return _animations; }
 
  private:
-  engine::Handle<engine::Component> animator_;
-  CharAnimation currentCharAnimation_ = CharAnimation::Idle;
-  bool setUp_ = false;
+  // Held as a component: the controller may die before the character.
+  engine::Handle<engine::Component> _animator;
+  CharAnimation _currentCharAnimation = CharAnimation::Idle;
+  bool _setUp = false;
+  std::map<CharAnimation, AnimationModel> _animations;
 };
 
 // Registers "CharAnimator" for content.

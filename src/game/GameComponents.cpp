@@ -1,6 +1,6 @@
 #include "game/GameComponents.h"
 
-#include "character/CharAnimator.h"
+#include "character/CharacterComponents.h"
 #include "engine/audio/RegisterAudioComponents.h"
 #include "engine/core/ComponentType.h"
 #include "game/GameManager.h"
@@ -25,6 +25,6 @@ void RegisterGameComponents() {
   RegisterAnimationManager();
   RegisterAudioManager();
   RegisterUiComponents();
-  RegisterCharAnimator();
+  RegisterCharacterComponents();
   RegisterSpiralNew();
 }

@@ -2,16 +2,24 @@
 
 #include <algorithm>
 
+#include <cmath>
 #include "character/CharAnimator.h"
+#include "character/CharMovement.h"
+#include "engine/animation/Animator.h"
 #include "engine/camera/VirtualCamera.h"
+
+#include <nlohmann/json.hpp>
+
 #include "engine/canvas/TextMesh.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
 #include "engine/core/NumberText.h"
+#include "engine/deform/BendModifier.h"
 #include "engine/math/Color.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/Content.h"
+#include "engine/tween/Tweens.h"
 #include "game/LevelManager.h"
 #include "game/ResourceLoader.h"
 #include "presentation/AnimationManager.h"
@@ -21,6 +29,8 @@
 #include "ui/GUIManager.h"
 
 namespace {
+
+using Managers::SoundEffect;
 
 struct CatalogueEntry {
   const char* key;
@@ -48,6 +58,15 @@ constexpr const char* FinishLineMaterial = "Prefabs/EndLevel/finishLineMat";
 
 constexpr float PlayerHeight = 0.3f;
 constexpr float GroundTileHeight = -0.5f;
+// A ground piece sits a little lower than the wall it replaces.
+constexpr float GroundRollDrop = 0.1f;
+// Where the character's feet sit on a roll of radius 0.
+constexpr float PlayerCharBaseHeight = -0.4f;
+constexpr float PopBasePitch = 0.5f;
+constexpr float PopPitchPerUnit = 0.035f;
+constexpr int BonusStageCoins = 20;
+constexpr float MultiplierStep = 0.1f;
+const engine::Vec3 EffectLift(0.0f, 2.0f, 0.0f);
 
 // The template key placed for a cell code; nullptr for codes that place nothing.
 const char* TemplateKeyFor(std::int32_t code) {
@@ -206,9 +225,8 @@ void GameplayManager::SetUpPlayer(engine::Object& placed, int row, int column) {
   player = &placed;
   auto* animator = placed.GetComponent<CharAnimator>();
   if (animator == nullptr) throw engine::Error("the player template has no CharAnimator");
-  // The engine's animation-state controllers come with the character's run; until then the
-  // character has none to hand over.
-  animator->SetUp(nullptr);
+  // The controller that plays the character model's clips sits among the player's children.
+  animator->SetUp(placed.GetComponentInChildren<engine::Animator>());
 
   engine::Object* roll = FindTagged(placed, "Spiral");
   if (roll == nullptr) throw engine::Error("the player template has no roll tagged \"Spiral\"");
@@ -266,6 +284,7 @@ void GameplayManager::EndSession() {
   state = SceneState::MainMenu;
   isThereCoinVfx = false;
   isBonusStageActive_ = false;
+  bonusWallsPassed = 0;
   // Coins counted before a death still count. Single precision, truncated towards zero.
   const float payout = std::max(1.0f, bonusMultiplier) * static_cast<float>(numCoins);
   Need(levelManager, "LevelManager").GainCoins(static_cast<int>(payout));
@@ -274,6 +293,170 @@ void GameplayManager::EndSession() {
   length_ = 1;
   ClearLevel();
   Need(animManager, "AnimationManager").Reset();
+}
+
+void GameplayManager::StartGame() {
+  // Also the scene state: the interface still shows the main menu for a moment after the start,
+  // and a second start must not report the level started twice.
+  if (state != SceneState::MainMenu) return;
+  if (Need(uiManager, "GUIManager").guiActiveState != UI::UIState::MainMenu) return;
+  Need(levelManager, "LevelManager").OnLevelStart();
+  state = SceneState::InGame;
+  uiManager->SetUIState(UI::UIState::InGame, true, 0.0f, 1.0f);
+}
+
+void GameplayManager::HandleMove(bool) {}
+
+void GameplayManager::UpdateLength(bool positive) {
+  if (length_ <= 0 && !positive) return;
+  length_ += positive ? 1 : -1;
+  SpiralNew& roll = Need(spiral, "roll");
+  roll.UpdateSpiralSize(positive);
+  // The roll's own resize has not advanced yet: this is the radius before the step. It is
+  // negative and grows in size with the roll, so the character rides higher on a thicker roll.
+  const float r = roll.bendController().radius();
+  const engine::Vec3 rollAt = roll.transform().localPosition();
+  engine::Object& character = Need(playerChar, "player character");
+  engine().GetModule<engine::Tweens>().LocalMove(
+      character.transform(), engine::Vec3(rollAt.x, PlayerCharBaseHeight - r, rollAt.z), 0.085f);
+  const float pitch =
+      isBonusStageActive_ ? PopBasePitch : PopBasePitch + PopPitchPerUnit * static_cast<float>(length_);
+  Need(audioManager, "AudioManager").Play(SoundEffect::Pop, 1.0f, pitch);
+}
+
+void GameplayManager::GainCoin(engine::Vec3 pos) {
+  ++numCoins;
+  if (!isThereCoinVfx) {
+    SpawnVfx("GainCoin", pos + EffectLift, 1.0f, {});
+    isThereCoinVfx = true;
+    engine::Handle<GameplayManager> self(this);
+    Need(animManager, "AnimationManager").RunAfterSomeTime(1.0f, [self] {
+      if (GameplayManager* gm = self.Get()) gm->isThereCoinVfx = false;
+    });
+  }
+  Need(uiManager, "GUIManager").AddCollectibleToUI(1, -200.0f, 1.5f, true, true, engine::Vec3(0.0f));
+}
+
+void GameplayManager::CreateGroundRoll(engine::Vec3 pos) {
+  engine::Object& piece = Place("CollectibleWall", pos.x, pos.y - GroundRollDrop, pos.z);
+  // No longer a collectible for the player, but still walkable for the probes.
+  piece.SetTag("Ground");
+  auto* renderer = piece.GetComponent<engine::MeshRenderer>();
+  if (renderer == nullptr || moodSetter == nullptr) return;
+  engine::Material* material = &renderer->material();
+  engine()
+      .GetModule<engine::Tweens>()
+      .To<engine::Color>([material] { return material->color(); },
+                         [material](engine::Color c) { material->SetColor(c); }, moodSetter->GetGroundColor(),
+                         0.01f)
+      .SetEase(engine::Ease::InOutExpo)
+      .SetTarget(engine::Target(material, engine::Handle<engine::Component>(renderer)));
+}
+
+void GameplayManager::BonusWallPassed() {
+  ++bonusWallsPassed;
+  if (isBonusStageActive_) {
+    bonusMultiplier += MultiplierStep;
+    return;
+  }
+  // Whatever was counted before the finish line is replaced.
+  numCoins = BonusStageCoins;
+  isBonusStageActive_ = true;
+  Need(audioManager, "AudioManager").Play(SoundEffect::FinishLine, 1.0f, 1.0f);
+}
+
+void GameplayManager::RunWinStage() {
+  if (state != SceneState::InGame) return;
+  // The repeated additions of 0.1 drift (3.8999984 after 30 walls); one decimal, half to even.
+  bonusMultiplier = static_cast<float>(std::nearbyint(static_cast<double>(bonusMultiplier) * 10.0) / 10.0);
+  state = SceneState::WinStage;
+  if (engine::Object* p = player.Get()) SpawnVfx("Confetti", p->transform().position() + EffectLift, 3.5f, p);
+  Need(audioManager, "AudioManager").Play(SoundEffect::Success, 1.0f, 1.0f);
+  engine::Handle<GameplayManager> self(this);
+  Need(animManager, "AnimationManager").RunAfterSomeTime(3.0f, [self] {
+    GameplayManager* gm = self.Get();
+    if (gm == nullptr) return;
+    Need(gm->uiManager, "GUIManager")
+        .SetUIState(UI::UIState::SucessLevel, true, static_cast<float>(gm->numCoins), gm->bonusMultiplier);
+  });
+}
+
+void GameplayManager::Die() {
+  if (state != SceneState::InGame) return;
+  state = SceneState::DeadStage;
+  // The camera stays where it is and keeps looking at the player.
+  if (engine::VirtualCamera* camera = vcam.Get()) camera->SetFollow(static_cast<engine::Transform*>(nullptr));
+  Need(audioManager, "AudioManager").Play(SoundEffect::FallDeath, 1.0f, 1.0f);
+  engine::Handle<GameplayManager> self(this);
+  Need(animManager, "AnimationManager").RunAfterSomeTime(2.5f, [self] {
+    if (GameplayManager* gm = self.Get())
+      Need(gm->uiManager, "GUIManager").SetUIState(UI::UIState::FailLevel, true, 0.0f, 1.0f);
+  });
+}
+
+void GameplayManager::SpawnVfx(const std::string& vfxKey, engine::Vec3 pos, float duration,
+                               engine::Handle<engine::Object> parent) {
+  auto it = vfxs.find(vfxKey);
+  if (it == vfxs.end()) throw engine::KeyNotFound(vfxKey);
+  const engine::Object& prototype = it->second->root();
+  engine::Object& copy =
+      scene().Instantiate(prototype, parent.Get(), pos, prototype.transform().localRotation());
+  scene().Destroy(copy, duration);
+}
+
+namespace {
+
+const char* StateName(SceneState s) {
+  switch (s) {
+    case SceneState::MainMenu:
+      return "MainMenu";
+    case SceneState::InGame:
+      return "InGame";
+    case SceneState::DeadStage:
+      return "DeadStage";
+    case SceneState::WinStage:
+      return "WinStage";
+  }
+  return "?";
+}
+
+const char* DirectionName(Direction d) {
+  switch (d) {
+    case Direction::Up:
+      return "Up";
+    case Direction::Down:
+      return "Down";
+    case Direction::Left:
+      return "Left";
+    case Direction::Right:
+      return "Right";
+    default:
+      return "Idle";
+  }
+}
+
+}  // namespace
+
+nlohmann::json GameplayManager::RunReport() const {
+  nlohmann::json run;
+  run["state"] = StateName(state);
+  run["length"] = length_;
+  run["coins"] = numCoins;
+  run["multiplier"] = bonusMultiplier;
+  run["bonusStage"] = isBonusStageActive_;
+  run["bonusWalls"] = bonusWallsPassed;
+  nlohmann::json p = nullptr;
+  if (engine::Object* o = player.Get()) {
+    const engine::Vec3 at = o->transform().position();
+    const engine::Vec3 forward = o->transform().forward();
+    p = nlohmann::json::object();
+    p["position"] = {at.x, at.y, at.z};
+    // Degrees about the vertical axis, as the movement faces it: Up 90, Left 0, Right 180, Down -90.
+    p["facing"] = std::atan2(forward.x, forward.z) * engine::RadToDeg;
+    if (const auto* m = o->GetComponent<CharMovement>()) p["direction"] = DirectionName(m->moveDirection());
+  }
+  run["player"] = p;
+  return run;
 }
 
 void RegisterGameplayManager() {

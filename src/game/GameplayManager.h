@@ -11,8 +11,11 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/math/Math.h"
 #include "game/Level.h"
 
 namespace engine {
@@ -52,6 +55,25 @@ class GameplayManager : public engine::Component {
   // Pays out the run's coins, destroys the level and resets the camera rig.
   void EndSession();
 
+  // The run. StartGame acts only while the interface has settled on the main menu; RunWinStage
+  // and Die only while the run is in game, so each acts once per run.
+  void StartGame();
+  void HandleMove(bool positive);
+  // One unit of roll material gained (true) or spent; a spend with none left does nothing.
+  void UpdateLength(bool positive);
+  void GainCoin(engine::Vec3 pos);
+  // Lays a ground piece where a gap was bridged.
+  void CreateGroundRoll(engine::Vec3 pos);
+  // The first bonus wall starts the bonus stage with 20 coins; each later one adds 0.1 to the
+  // multiplier.
+  void BonusWallPassed();
+  void RunWinStage();
+  void Die();
+  // Shows the effect stored under `vfxKey` at `pos` for `duration` seconds, under `parent` when
+  // it is given and still exists, else at the top level. An unknown key raises KeyNotFound.
+  void SpawnVfx(const std::string& vfxKey, engine::Vec3 pos, float duration,
+                engine::Handle<engine::Object> parent = {});
+
   // Run state.
   SceneState state = SceneState::MainMenu;
   int length() const { return length_; }
@@ -73,6 +95,12 @@ class GameplayManager : public engine::Component {
   int GetGroundTiles() const { return groundTiles; }
   int GetNumCoins() const { return numCoins; }
   float GetBonusMultiplier() const { return bonusMultiplier; }
+  // Bonus walls broken in this run, for the run report.
+  int GetBonusWallsPassed() const { return bonusWallsPassed; }
+  // The run for the run report: scene state, roll length, coins, multiplier, bonus stage, and
+  // the player's position, direction and facing (null while no player stands).
+  nlohmann::json RunReport() const;
+  bool IsThereCoinVfx() const { return isThereCoinVfx; }
 
   using Catalogue = std::map<std::string, std::shared_ptr<const engine::Template>>;
   const Catalogue& GetTemplates() const { return templates; }
@@ -117,6 +145,7 @@ class GameplayManager : public engine::Component {
   int numCoins = 0;
   float bonusMultiplier = 1.0f;
   bool isThereCoinVfx = false;  // a coin effect was spawned less than 1 s ago
+  int bonusWallsPassed = 0;
 };
 
 // Registers "GameplayManager" for content.

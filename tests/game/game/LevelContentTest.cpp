@@ -66,7 +66,8 @@ TEST(LevelContent, ThePlayerAndItsMoveController) {
   EXPECT_TRUE(body->isKinematic());
   EXPECT_FALSE(body->useGravity());
   ASSERT_NE(player.GetComponent<engine::Collider>(), nullptr);
-  EXPECT_TRUE(player.GetComponent<engine::Collider>()->isTrigger());
+  // Solid, so that traps collide with it; cells and coins are triggers and still report.
+  EXPECT_FALSE(player.GetComponent<engine::Collider>()->isTrigger());
   EXPECT_NE(player.GetComponent<CharAnimator>(), nullptr);
   const Object* character = player.FindChild("PlayerChar");
   ASSERT_NE(character, nullptr);

@@ -1,0 +1,22 @@
+#include "character/AnimationEventController.h"
+
+#include "engine/core/ComponentType.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "game/GameplayManager.h"
+
+void AnimationEventController::OnStart() {
+  if (engine::Object* o = scene().FindWithTag("SceneManager"))
+    _sceneManager = o->GetComponent<GameplayManager>();
+}
+
+void AnimationEventController::HandHit() {}
+
+GameplayManager* AnimationEventController::sceneManager() const {
+  return _sceneManager.Get();
+}
+
+void RegisterAnimationEventController() {
+  engine::ComponentRegistry::Get().Register<AnimationEventController>("AnimationEventController");
+  engine::AddOperation<AnimationEventController>("HandHit", &AnimationEventController::HandHit);
+}

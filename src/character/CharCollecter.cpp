@@ -1,0 +1,89 @@
+#include "character/CharCollecter.h"
+
+#include <string>
+
+#include "character/CharMovement.h"
+#include "engine/core/ComponentType.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Object.h"
+#include "engine/core/Scene.h"
+#include "game/GameplayManager.h"
+#include "presentation/AnimationManager.h"
+
+namespace {
+
+engine::Object& NeedTagged(engine::Scene& scene, const char* tag) {
+  engine::Object* o = scene.FindWithTag(tag);
+  if (o == nullptr)
+    throw engine::Error(std::string("CharCollecter: no object tagged \"") + tag + "\" in the scene");
+  return *o;
+}
+
+}  // namespace
+
+void CharCollecter::OnCreate() {
+  engine::Scene& s = scene();
+  _animManager = NeedTagged(s, "AnimationManager").GetComponent<AnimationManager>();
+  _sceneManager = NeedTagged(s, "SceneManager").GetComponent<GameplayManager>();
+  NeedTagged(s, "AudioManager");
+  NeedTagged(s, "GUIManager");
+  _movement = object().GetComponent<CharMovement>();
+}
+
+engine::Object* CharCollecter::activeTriggerObject() const {
+  return _activeTriggerObject.Get();
+}
+
+engine::Object* CharCollecter::activeCollisionObject() const {
+  return _activeCollisionObject.Get();
+}
+
+void CharCollecter::Consume(engine::Object& touched) {
+  AnimationManager* anim = _animManager.Get();
+  if (anim == nullptr) return;
+  engine::Handle<engine::Object> doomed(&touched);
+  anim->AnimateScale(
+      doomed, engine::Vec3(0.0f), 0.05f,
+      [doomed] {
+        engine::Object* o = doomed.Get();
+        if (o != nullptr && o->scene() != nullptr) o->scene()->Destroy(*o);
+      },
+      false);
+}
+
+void CharCollecter::OnTriggerBegin(const engine::Contact& contact) {
+  engine::Object* other = contact.other;
+  if (other == nullptr) return;
+  GameplayManager* gm = _sceneManager.Get();
+  if (other != _activeTriggerObject.Get() && gm != nullptr) {
+    if (other->CompareTag("Coin")) {
+      gm->GainCoin(other->transform().position());
+      Consume(*other);
+    } else if (other->CompareTag("CollectibleWall")) {
+      if (CharMovement* m = _movement.Get()) m->SetState(CharState::Collecting);
+      gm->UpdateLength(true);
+      Consume(*other);
+    } else if (other->CompareTag("ConsumableWall")) {
+      if (CharMovement* m = _movement.Get()) m->SetState(CharState::Consuming);
+      gm->UpdateLength(false);
+      Consume(*other);
+      gm->CreateGroundRoll(other->transform().position());
+      // Bridged: the shrinking wall must not count as a gap ahead while it is still there.
+      if (CharMovement* m = _movement.Get()) m->CellBridged(*other);
+      if (other->name() == "BonusWall") gm->BonusWallPassed();
+    }
+  }
+  _activeTriggerObject = other;
+}
+
+void CharCollecter::OnCollisionBegin(const engine::Contact& contact) {
+  engine::Object* other = contact.other;
+  if (other == nullptr) return;
+  GameplayManager* gm = _sceneManager.Get();
+  if (other->CompareTag("Trap") && other != _activeCollisionObject.Get() && gm != nullptr) gm->Die();
+  _activeCollisionObject = other;
+}
+
+void RegisterCharCollecter() {
+  engine::ComponentRegistry::Get().Register<CharCollecter>("CharCollecter");
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+// The player's movement, on the player object: turns a swipe into one of the four grid directions
+// and drives the character that way at constant speed until the direction closes. It never looks
+// at the level grid: the four direction probes (Arm) keep `suitableDirs` and `consumableDirs` up
+// to date, and the run's roll material decides whether a gap may be entered.
+//
+// The first swipe of a level also starts the run. A swipe is taken only while the character
+// stands; there is no steering mid-travel.
+
+#include <vector>
+
+#include "character/Direction.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+class Object;
+class RigidBody;
+}  // namespace engine
+
+class CharAnimator;
+class GameplayManager;
+
+class CharMovement : public engine::Component {
+ public:
+  CharMovement() = default;
+  // A copy starts unset: its own set-up finds everything and places its own move controller.
+  CharMovement(const CharMovement& other) : engine::Component(other) {}
+
+  // Second creation phase: collaborators, the move controller, the initial facing.
+  void OnStart() override;
+  void OnTick() override;
+  void OnPhysicsStep() override;
+
+  // Called by the direction probes.
+  void AddSuitableDir(Direction dir);
+  // Removes every entry of `dir`; stops the character when it was travelling that way.
+  void RemoveSuitableDir(Direction dir);
+  void AddConsumableDir(Direction dir);
+  // Removes one entry of `dir`, if any.
+  void RemoveConsumableDir(Direction dir);
+  // Called as the character bridges a gap: the probes stop reporting it as one.
+  void CellBridged(const engine::Object& cell);
+
+  // What the last cell contact was; the contact handler writes it, a standing step clears it.
+  CharState state() const { return _state; }
+  void SetState(CharState state) { _state = state; }
+
+  // Read access for the run report, the autoplay driver and tests.
+  Direction moveDirection() const { return _moveDirection; }
+  const std::vector<Direction>& suitableDirs() const { return _suitableDirs; }
+  const std::vector<Direction>& consumableDirs() const { return _consumableDirs; }
+  float targetRotation() const { return _targetRotation; }
+  engine::Object* moveController() const;
+  float moveSpeed() const { return _moveSpeed; }
+
+ private:
+  void ProcessTouch();
+  void Press(engine::Vec2 position);
+  void Release(engine::Vec2 position);
+  void CheckSwipe();
+  void SwipePerformed(Direction dir);
+  void Move();
+  bool Contains(const std::vector<Direction>& list, Direction dir) const;
+
+  float _moveSpeed = 12.0f;
+  float _swipeThreshold = 200.0f;  // pixels on one screen axis, exclusive
+  float _timeThreshold = 0.3f;     // seconds of wall-clock time, inclusive
+  engine::Handle<GameplayManager> _sceneManager;
+  engine::Handle<engine::RigidBody> _rigidbody;
+  engine::Handle<CharAnimator> _animator;
+  // The latest pointer position of the gesture, and where it started.
+  engine::Vec2 _fingerDown{0.0f};
+  double _fingerDownTime = 0.0;
+  engine::Vec2 _fingerUp{0.0f};
+  double _fingerUpTime = 0.0;
+  engine::Handle<engine::Object> _moveController;
+  Direction _moveDirection = Direction::Idle;
+  std::vector<Direction> _suitableDirs;
+  std::vector<Direction> _consumableDirs;
+  float _targetRotation = 90.0f;
+  CharState _state = CharState::Idle;
+};
+
+// Registers "CharMovement" for content.
+void RegisterCharMovement();

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the player character's components for content: CharMovement, Arm, CharCollecter,
+// CharAnimator and AnimationEventController.
+void RegisterCharacterComponents();

@@ -1,0 +1,134 @@
+// The game playing itself through the real boot scene and physics: every design won with all 30
+// bonus walls, the progress store, the preferences and the analytics in step with what was played,
+// and the executable's --autoplay run recorded and played back to the same end.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/Autoplay.h"
+#include "game/PlayerPreferences.h"
+#include "game/character/RunScene.h"
+#include "support/Process.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::RunProcess;
+using testing_support::TempDir;
+
+TEST(Autoplay, WinsEveryDesignWithAllThirtyBonusWalls) {
+  run_test::RunScene run;
+  Autoplay autoplay(5);
+  for (int frame = 0; frame < 60 * 60 * 5 && !autoplay.finished(); ++frame)
+    run.Frame([&](engine::Input&) { autoplay.BeforeFrame(run.engine()); });
+  ASSERT_TRUE(autoplay.finished());
+  EXPECT_FALSE(autoplay.failed());
+  EXPECT_EQ(run.ErrorsText(), "");
+
+  const std::vector<AutoplayLevel>& played = autoplay.played();
+  ASSERT_EQ(played.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    const AutoplayLevel& level = played[static_cast<std::size_t>(i)];
+    SCOPED_TRACE("level " + std::to_string(i + 1));
+    EXPECT_EQ(level.storedLevel, i + 1);
+    EXPECT_EQ(level.design, i + 1);
+    EXPECT_EQ(level.result, "won");
+    EXPECT_EQ(level.bonusWalls, 30);
+    EXPECT_EQ(level.coinsPaid, 78);
+    // The real run went as the plan on the grid said, resting each time near a cell's centre.
+    EXPECT_EQ(level.swipes, static_cast<int>(level.plan.swipes.size()));
+    EXPECT_TRUE(level.notes.empty()) << level.notes.front();
+    EXPECT_LE(level.maxRestOffset, 0.25f);
+    EXPECT_GT(level.runSeconds, 0.0);
+    EXPECT_GT(level.seconds, level.runSeconds);
+  }
+
+  // Progression: five wins, the sixth level (design 1 again) standing in the main menu.
+  EXPECT_EQ(run.prefs().GetInt(PlayerPreferences::LEVEL, 0), 6);
+  EXPECT_EQ(run.prefs().GetInt(PlayerPreferences::WIN_COUNT, 0), 5);
+  EXPECT_EQ(run.prefs().GetInt(PlayerPreferences::LOSE_COUNT, 0), 0);
+  EXPECT_EQ(run.prefs().GetInt(PlayerPreferences::COIN, 0), 5 * 78);
+  EXPECT_EQ(run.levels().currentLevel(), 6);
+  EXPECT_EQ(run.gameplay().GetBuiltLevel(), 1);
+  EXPECT_EQ(run.gameplay().state, SceneState::MainMenu);
+  EXPECT_EQ(run.ui().guiActiveState, UI::UIState::MainMenu);
+
+  // Analytics: each level started and finished, complete, in order.
+  const auto& events = run.events();
+  ASSERT_EQ(events.size(), 10u);
+  for (int i = 0; i < 5; ++i) {
+    const nlohmann::json& start = events[static_cast<std::size_t>(2 * i)];
+    const nlohmann::json& end = events[static_cast<std::size_t>(2 * i + 1)];
+    EXPECT_EQ(start["event"], "level_started");
+    EXPECT_EQ(start["levelNumber"], std::to_string(i + 1));
+    EXPECT_EQ(end["event"], "level_finished");
+    EXPECT_EQ(end["levelNumber"], std::to_string(i + 1));
+    EXPECT_EQ(end["levelComplete"], true);
+  }
+}
+
+// What `rollbridge --headless --autoplay` was built for, and its recording played back with no
+// autoplay at all.
+TEST(Autoplay, TheExecutablePlaysFiveLevelsAndItsRecordingReplaysTheSame) {
+  TempDir dir("autoplay");
+  const std::string report = dir / "report.json", replay = dir / "run.replay";
+  const auto first = RunProcess({ROLLBRIDGE_EXE, "--headless", "--autoplay", "--levels", "5", "--data-dir",
+                                 dir / "data", "--report", report, "--record", replay, "--strict"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  const auto r = nlohmann::json::parse(ReadFile(report));
+  EXPECT_EQ(r["prefs"]["level"], 6);
+  EXPECT_EQ(r["prefs"]["coin"], 390);
+  ASSERT_EQ(r["autoplay"]["played"].size(), 5u);
+  for (const auto& level : r["autoplay"]["played"]) {
+    EXPECT_EQ(level["result"], "won");
+    EXPECT_EQ(level["bonusWalls"], 30);
+    EXPECT_EQ(level["coinsPaid"], 78);
+    for (const char* field : {"storedLevel", "design", "swipes", "seconds"})
+      EXPECT_TRUE(level.contains(field));
+  }
+  EXPECT_EQ(r["autoplay"]["finished"], true);
+  for (const char* field : {"state", "length", "coins", "multiplier", "bonusStage", "player"})
+    EXPECT_TRUE(r["run"].contains(field)) << field;
+  EXPECT_EQ(r["run"]["state"], "MainMenu");
+  EXPECT_EQ(r["run"]["player"]["direction"], "Idle");
+
+  const std::string again = dir / "again.json";
+  const auto second = RunProcess({ROLLBRIDGE_EXE, "--headless", "--replay", replay, "--data-dir",
+                                  dir / "data2", "--report", again, "--strict"});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  const auto a = nlohmann::json::parse(ReadFile(again));
+  EXPECT_FALSE(a.contains("autoplay"));
+  EXPECT_EQ(a["prefs"], r["prefs"]);
+  EXPECT_EQ(a["analytics"].size(), r["analytics"].size());
+  EXPECT_EQ(a["run"], r["run"]);
+  EXPECT_EQ(a["level"], r["level"]);
+  EXPECT_DOUBLE_EQ(a["seconds"].get<double>(), r["seconds"].get<double>());
+}
+
+TEST(Autoplay, ItsOptionsAreChecked) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--headless", "--autoplay", "--levels", "0"}, 2, "--levels"},
+      {{"--headless", "--autoplay", "--levels", "many"}, 2, "--levels"},
+      {{"--headless", "--seconds", "1", "--levels", "3"}, 1, "--levels counts the levels of --autoplay"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir("autoplay-options");
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), ROLLBRIDGE_EXE);
+    args.insert(args.end(), {"--data-dir", dir / "data"});
+    const auto r = RunProcess(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args.back();
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
