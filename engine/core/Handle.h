@@ -42,26 +42,27 @@ class SlotTable {
 // Base of everything a handle can point at.
 class Tracked {
  public:
-  bool IsAlive() const { return slot_ != 0; }
+  bool IsAlive() const { return trackedSlot_ != 0; }
 
  protected:
-  Tracked() { slot_ = SlotTable::Get().Acquire(this, generation_); }
+  Tracked() { trackedSlot_ = SlotTable::Get().Acquire(this, trackedGeneration_); }
   Tracked(const Tracked&) : Tracked() {}
   Tracked& operator=(const Tracked&) { return *this; }
   ~Tracked() { Kill(); }
   // Ends the life as far as handles are concerned; the memory may stay a while longer.
   void Kill() {
-    if (slot_ != 0) {
-      SlotTable::Get().Release(slot_);
-      slot_ = 0;
+    if (trackedSlot_ != 0) {
+      SlotTable::Get().Release(trackedSlot_);
+      trackedSlot_ = 0;
     }
   }
 
  private:
   template <class T>
   friend class engine::Handle;
-  std::uint32_t slot_ = 0;
-  std::uint32_t generation_ = 0;
+  // Named apart from anything a derived class may call its own.
+  std::uint32_t trackedSlot_ = 0;
+  std::uint32_t trackedGeneration_ = 0;
 };
 
 }  // namespace detail
@@ -71,9 +72,12 @@ class Handle {
  public:
   Handle() = default;
   Handle(T* target) {  // NOLINT: a pointer converts to a handle implicitly
-    if (target != nullptr && target->slot_ != 0) {
-      index_ = target->slot_;
-      generation_ = target->generation_;
+    if (target != nullptr) {
+      const detail::Tracked& t = *target;
+      if (t.trackedSlot_ != 0) {
+        index_ = t.trackedSlot_;
+        generation_ = t.trackedGeneration_;
+      }
     }
   }
   template <class U>

@@ -4,7 +4,7 @@
 #include "engine/core/ComponentType.h"
 
 void CharAnimator::SetUp(engine::Animator* animator) {
-  _animator = static_cast<engine::Component*>(animator);
+  _animator = animator;
   _setUp = true;
   _animations.clear();
   RegisterAnimation(CharAnimation::Idle, AnimationModel("Jumping", false));
@@ -12,9 +12,7 @@ void CharAnimator::SetUp(engine::Animator* animator) {
   RegisterAnimation(CharAnimation::MoveForward, AnimationModel("WalkingF", false));
 }
 
-engine::Animator* CharAnimator::animator() const {
-  return static_cast<engine::Animator*>(_animator.Get());
-}
+engine::Animator* CharAnimator::animator() const { return _animator.Get(); }
 
 void CharAnimator::RegisterAnimation(CharAnimation charAnimation, AnimationModel model) {
   _animations.insert_or_assign(charAnimation, std::move(model));

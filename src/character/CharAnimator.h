@@ -8,6 +8,7 @@
 #include <map>
 
 #include "character/AnimationModel.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
@@ -39,8 +40,8 @@ class CharAnimator : public engine::Component {
   const std::map<CharAnimation, AnimationModel>& animations() const { return _animations; }
 
  private:
-  // Held as a component: the controller may die before the character.
-  engine::Handle<engine::Component> _animator;
+  // A handle: the controller may die before the character.
+  engine::Handle<engine::Animator> _animator;
   CharAnimation _currentCharAnimation = CharAnimation::Idle;
   bool _setUp = false;
   std::map<CharAnimation, AnimationModel> _animations;
