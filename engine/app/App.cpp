@@ -198,6 +198,7 @@ int RunApp(int argc, char** argv, const GameDescription& game) {
   AppContext context;
   try {
     context.options = ParseOptions(args, game.options);
+    if (game.checkOptions) game.checkOptions(context.options);
   } catch (const UsageError& e) {
     std::cerr << game.program << ": " << e.what() << "\n";
     return 2;

@@ -27,6 +27,8 @@ struct GameDescription {
   std::string program = "rollbridge";
   std::string bootScene = "Scenes/Main";
   std::vector<OptionSpec> options;  // the game's own command-line options
+  // Checks the options together once all are read; raises UsageError (exit code 2).
+  std::function<void(const AppOptions&)> checkOptions;
   std::function<void()> registerComponents;
   // After the engine and its modules exist, before the boot scene loads.
   std::function<void(Engine&, const AppContext&)> onEngineReady;

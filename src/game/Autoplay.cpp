@@ -112,11 +112,10 @@ void Autoplay::AddTo(engine::GameDescription& game) {
                             levels_ = static_cast<int>(engine::ParseInteger("--levels", value, 1, 1'000'000));
                             levelsGiven_ = true;
                           }});
-  auto ready = game.onEngineReady;
-  game.onEngineReady = [this, ready](engine::Engine& engine, const engine::AppContext& context) {
-    if (levelsGiven_ && !enabled_)
-      throw engine::Error("--levels counts the levels of --autoplay; add --autoplay");
-    if (ready) ready(engine, context);
+  auto check = game.checkOptions;
+  game.checkOptions = [this, check](const engine::AppOptions& options) {
+    if (levelsGiven_ && !enabled_) throw engine::UsageError("--levels counts the levels of --autoplay; add --autoplay");
+    if (check) check(options);
   };
   auto before = game.beforeFrame;
   game.beforeFrame = [this, before](engine::Engine& engine) {

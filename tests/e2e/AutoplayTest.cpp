@@ -118,7 +118,7 @@ TEST(Autoplay, ItsOptionsAreChecked) {
   const Case cases[] = {
       {{"--headless", "--autoplay", "--levels", "0"}, 2, "--levels"},
       {{"--headless", "--autoplay", "--levels", "many"}, 2, "--levels"},
-      {{"--headless", "--seconds", "1", "--levels", "3"}, 1, "--levels counts the levels of --autoplay"},
+      {{"--headless", "--seconds", "1", "--levels", "3"}, 2, "--levels counts the levels of --autoplay"},
   };
   for (const Case& c : cases) {
     TempDir dir("autoplay-options");
