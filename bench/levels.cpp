@@ -31,6 +31,7 @@ class Game {
     engine::AppContext context;
     context.contentDir = ROLLBRIDGE_CONTENT_DIR;
     context.dataDir = data_;
+    context.options.headless = true;  // silent: no sound device in tests and benchmarks
     engine::InstallModules(*engine_, context, false);
     engine_->scene().Load(engine_->GetModule<engine::Content>().LoadScene("Scenes/Main"));
     engine_->Frame(1.0 / 60.0);

@@ -34,6 +34,7 @@ class BootScene {
     engine::AppContext context;
     context.contentDir = ROLLBRIDGE_CONTENT_DIR;
     context.dataDir = data_.path();
+    context.options.headless = true;  // silent: no sound device in tests
     engine::InstallModules(h.engine(), context, false);
     for (const auto& [key, value] : stored)
       prefs().SetInt(key, value);
