@@ -163,6 +163,62 @@ Collider* AsCollider(Component& c) {
   return t == box || t == sphere || t == capsule ? static_cast<Collider*>(&c) : nullptr;
 }
 
+// The box a collision object is, in the world: a box shape, or a compound of exactly one box.
+bool BoxOf(const btCollisionObject& o, btTransform& pose, btVector3& half) {
+  const btCollisionShape* shape = o.getCollisionShape();
+  if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    pose = o.getWorldTransform();
+    half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    return true;
+  }
+  if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (compound->getNumChildShapes() != 1) return false;
+    const btCollisionShape* child = compound->getChildShape(0);
+    if (child->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    pose = o.getWorldTransform() * compound->getChildTransform(0);
+    half = static_cast<const btBoxShape*>(child)->getHalfExtentsWithMargin();
+    return true;
+  }
+  return false;
+}
+
+// The box's extents along the world axes when it is turned only by quarter turns (the usual case
+// for a level on a grid); false when it is turned otherwise.
+bool AxisAlignedExtents(const btMatrix3x3& basis, const btVector3& half, btVector3& extents) {
+  constexpr btScalar Eps = 1e-5f;
+  for (int row = 0; row < 3; ++row) {
+    int ones = 0;
+    btScalar e = 0;
+    for (int col = 0; col < 3; ++col) {
+      const btScalar v = btFabs(basis[row][col]);
+      if (v > 1 - Eps) {
+        ++ones;
+        e = half[col];
+      } else if (v > Eps) {
+        return false;
+      }
+    }
+    if (ones != 1) return false;
+    extents[row] = e;
+  }
+  return true;
+}
+
+// Whether two trigger-pair objects overlap, when both are boxes on the world axes: 1 or 0, and
+// -1 when Bullet's narrow phase must decide. Overlap is strict: boxes that only touch do not.
+int BoxesOverlap(const btCollisionObject& a, const btCollisionObject& b) {
+  btTransform pa, pb;
+  btVector3 ha, hb, ea, eb;
+  if (!BoxOf(a, pa, ha) || !BoxOf(b, pb, hb)) return -1;
+  if (!AxisAlignedExtents(pa.getBasis(), ha, ea) || !AxisAlignedExtents(pb.getBasis(), hb, eb)) return -1;
+  const btVector3 d = pa.getOrigin() - pb.getOrigin();
+  for (int i = 0; i < 3; ++i) {
+    if (btFabs(d[i]) >= ea[i] + eb[i]) return 0;
+  }
+  return 1;
+}
+
 bool IsTriggerPair(const btBroadphasePair& pair) {
   const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -267,7 +323,21 @@ class Dispatcher : public btCollisionDispatcher {
     // Bullet keeps contact points from earlier steps, and one whose box slides on along its normal
     // only ever gets deeper, so a trigger would stay touching until the pair left the broadphase
     // (up to a fifth of a unit too far). Triggers ask only whether they overlap now.
-    if (IsTriggerPair(pair)) ClearManifolds(pair);
+    if (IsTriggerPair(pair)) {
+      ClearManifolds(pair);
+      // Two boxes on the grid's axes: the overlap is a comparison of extents, no narrow phase.
+      const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+      const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+      const ColliderState* sa = SingleOf(a);
+      const ColliderState* sb = SingleOf(b);
+      if (sa != nullptr && sb != nullptr) {
+        const int overlap = BoxesOverlap(*a, *b);
+        if (overlap >= 0) {
+          if (overlap == 1 && !impl.IsIgnored(sa->serial, sb->serial)) impl.AddFresh(*sa, *sb);
+          return;
+        }
+      }
+    }
     if (impl.ignored.empty()) {
       defaultNearCallback(pair, d, info);
       return;
@@ -744,6 +814,7 @@ void PhysicsWorld::Impl::Step(float dt) {
   ProcessMoved();
   Flush();  // what moved to another body, and the bodies it changed
   PushBodies(dt);
+  fresh.clear();  // trigger boxes are added during the collision pass, the rest from manifolds after it
   world->stepSimulation(dt, 0);
   PullBodies();
   ScanContacts();
@@ -907,7 +978,6 @@ void PhysicsWorld::Impl::RefreshBodiesOf(const ColliderState& s) {
 }
 
 void PhysicsWorld::Impl::ScanContacts() {
-  fresh.clear();
   const int count = dispatcher->getNumManifolds();
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);

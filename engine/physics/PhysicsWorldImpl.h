@@ -160,6 +160,8 @@ class PhysicsWorld::Impl {
   void Ignore(Collider& a, Collider& b, bool ignore);
   bool IsIgnored(std::uint32_t a, std::uint32_t b) const;
   void SetGravity(Vec3 gravity);
+  // A pair found touching in this step (the collision pass adds trigger boxes directly).
+  void AddFresh(const ColliderState& x, const ColliderState& y);
 
   // Bullet.
   physics_detail::PairFilter filter;
@@ -212,7 +214,6 @@ class PhysicsWorld::Impl {
   void PullBodies();
   void WritePose(BodyState& b, Vec3 position, Quat rotation);
   void ScanContacts();
-  void AddFresh(const ColliderState& x, const ColliderState& y);
   static ContactPair PairOf(const physics_detail::Touch& t);
   void RefreshBodiesOf(const ColliderState& s);
   void DeliverStepEvents();
