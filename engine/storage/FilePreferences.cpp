@@ -121,7 +121,22 @@ void FilePreferences::Load() {
 
 void FilePreferences::Stored(bool changed) {
   if (!persisting_ || !(changed || unsaved_)) return;
+  if (frameDriven_) {
+    pending_ = true;
+    return;
+  }
   Write();
+}
+
+void FilePreferences::EndFrame() {
+  frameDriven_ = true;
+  if (!pending_) return;
+  pending_ = false;
+  Write();
+}
+
+FilePreferences::~FilePreferences() {
+  if (pending_ && persisting_) Write();
 }
 
 void FilePreferences::Write() {

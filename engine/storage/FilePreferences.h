@@ -31,6 +31,11 @@ class FilePreferences : public MemoryPreferences {
   // damaged file could not be kept aside).
   bool persisting() const { return persisting_; }
 
+  // Under the engine's frame loop, the changes of a frame are saved together when it ends (one
+  // atomic replace instead of one per value); outside it, every change is saved at once.
+  void EndFrame() override;
+  ~FilePreferences() override;
+
  protected:
   void Stored(bool changed) override;
 
@@ -43,6 +48,8 @@ class FilePreferences : public MemoryPreferences {
   bool keepAsideBeforeWrite_ = false;  // the file holds values this store could not use
   bool unsaved_ = false;               // the last write failed
   bool writeFailureReported_ = false;
+  bool frameDriven_ = false;  // the engine calls EndFrame
+  bool pending_ = false;      // changed since the last save
 };
 
 }  // namespace engine

@@ -237,3 +237,27 @@ TEST(FilePreferences, WritesThatFailMidRunAreReportedOnceAndCaughtUpWhenTheFolde
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FilePreferences, UnderTheFrameLoopAFramesChangesAreSavedTogether) {
+  TempFolder t;
+  const fs::path file = t.path() / "prefs.json";
+  {
+    std::ostringstream log;
+    engine::FilePreferences prefs(t.path(), FixedClock, &log);
+    prefs.SetInt("coin", 1);  // outside a frame loop: saved at once
+    EXPECT_EQ(nlohmann::json::parse(ReadText(file))["coin"], 1);
+    prefs.EndFrame();  // the engine's frames begin
+    prefs.SetInt("coin", 20);
+    prefs.SetInt("level", 2);
+    EXPECT_EQ(nlohmann::json::parse(ReadText(file))["coin"], 1);  // not before the frame ends
+    prefs.EndFrame();
+    EXPECT_EQ(nlohmann::json::parse(ReadText(file)), (nlohmann::json{{"coin", 20}, {"level", 2}}));
+    prefs.SetString("player_name", "Ann");
+  }
+  // Closing saves what the last frame changed.
+  EXPECT_EQ(nlohmann::json::parse(ReadText(file))["player_name"], "Ann");
+}
+
+}  // namespace
