@@ -11,13 +11,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/app/App.h"
-#include "engine/app/Modules.h"
+#include "GameModules.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/resources/Content.h"
 #include "game/Autoplay.h"
-#include "game/GameComponents.h"
 
 namespace {
 
@@ -35,13 +33,7 @@ class Launch {
     engine::EngineOptions options;
     options.wallClock = [this] { return Epoch + (engine_ ? engine_->time().unscaledTime : 0.0); };
     engine_ = std::make_unique<engine::Engine>(std::move(options));
-    engine::RegisterEngineComponents();
-    RegisterGameComponents();
-    engine::AppContext context;
-    context.options.headless = true;  // silent audio that follows the game clock, as --headless
-    context.contentDir = ROLLBRIDGE_CONTENT_DIR;
-    context.dataDir = data;
-    engine::InstallModules(*engine_, context, false);
+    InstallGameModules(*engine_, data, false);
     engine_->scene().Load(engine_->GetModule<engine::Content>().LoadScene("Scenes/Main"));
   }
   engine::Engine& engine() { return *engine_; }

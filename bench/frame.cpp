@@ -21,8 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/App.h"
-#include "engine/app/Modules.h"
+#include "GameModules.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/GlContext.h"
@@ -30,7 +29,6 @@
 #include "engine/resources/Content.h"
 #include "engine/storage/Preferences.h"
 #include "game/Autoplay.h"
-#include "game/GameComponents.h"
 #include "game/GameplayManager.h"
 #include "game/PlayerPreferences.h"
 #include "ui/GUIManager.h"
@@ -56,13 +54,7 @@ class Game {
     engine::EngineOptions options;
     options.wallClock = [this] { return 1767225600.0 + (engine_ ? engine_->time().unscaledTime : 0.0); };
     engine_ = std::make_unique<engine::Engine>(std::move(options));
-    engine::RegisterEngineComponents();
-    RegisterGameComponents();
-    engine::AppContext context;
-    context.contentDir = ROLLBRIDGE_CONTENT_DIR;
-    context.dataDir = data_;
-    context.options.headless = true;  // silent
-    engine::InstallModules(*engine_, context, gl);
+    InstallGameModules(*engine_, data_, gl);
     engine_->GetModule<engine::Preferences>().SetInt(PlayerPreferences::LEVEL, 4);
     engine_->scene().Load(engine_->GetModule<engine::Content>().LoadScene("Scenes/Main"));
     renderer_ = &engine_->GetModule<engine::Renderer>();

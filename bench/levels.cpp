@@ -8,11 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/app/App.h"
-#include "engine/app/Modules.h"
+#include "GameModules.h"
 #include "engine/core/Engine.h"
 #include "engine/resources/Content.h"
-#include "game/GameComponents.h"
 #include "game/GameplayManager.h"
 #include "game/Level.h"
 
@@ -26,13 +24,7 @@ class Game {
     engine::EngineOptions options;
     options.wallClock = [] { return 1767225600.0; };
     engine_ = std::make_unique<engine::Engine>(std::move(options));
-    engine::RegisterEngineComponents();
-    RegisterGameComponents();
-    engine::AppContext context;
-    context.contentDir = ROLLBRIDGE_CONTENT_DIR;
-    context.dataDir = data_;
-    context.options.headless = true;  // silent: no sound device in tests and benchmarks
-    engine::InstallModules(*engine_, context, false);
+    InstallGameModules(*engine_, data_, false);
     engine_->scene().Load(engine_->GetModule<engine::Content>().LoadScene("Scenes/Main"));
     engine_->Frame(1.0 / 60.0);
     gameplay_ = engine_->scene().FindWithTag("SceneManager")->GetComponent<GameplayManager>();
