@@ -26,7 +26,11 @@ Engine::~Engine() {
   scene_->DestroyAll();
   scene_->FlushDestroyed();
   scene_.reset();
-  while (!modules_.empty()) modules_.pop_back();
+  while (!modules_.empty()) {
+    found_.clear();  // a module going may still look up the ones before it
+    modules_.pop_back();
+  }
+  found_.clear();
   if (g_current == this) g_current = previous_;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -58,6 +59,7 @@ class Engine {
   M& AddModule(std::unique_ptr<M> module) {
     M& ref = *module;
     modules_.push_back(std::move(module));
+    found_.clear();
     return ref;
   }
   template <class M, class... Args>
@@ -66,10 +68,18 @@ class Engine {
   }
   template <class M>
   M* FindModule() const {
-    for (const auto& m : modules_) {
-      if (auto* t = dynamic_cast<M*>(m.get())) return t;
+    // Components ask for modules every frame, and a failed dynamic_cast compares type names; the
+    // answer for each type is kept until the list of modules changes.
+    const std::type_info* key = &typeid(M);
+    for (const auto& [type, module] : found_) {
+      if (type == key) return static_cast<M*>(module);
     }
-    return nullptr;
+    M* hit = nullptr;
+    for (const auto& m : modules_) {
+      if ((hit = dynamic_cast<M*>(m.get())) != nullptr) break;
+    }
+    found_.emplace_back(key, static_cast<void*>(hit));
+    return hit;
   }
   template <class M>
   M& GetModule() const {
@@ -105,6 +115,7 @@ class Engine {
   Screen screen_;
   Timers timers_;
   std::vector<std::unique_ptr<Module>> modules_;
+  mutable std::vector<std::pair<const std::type_info*, void*>> found_;  // FindModule's answers
   std::unique_ptr<Scene> scene_;
   double physicsAccumulator_ = 0.0;
   Engine* previous_ = nullptr;

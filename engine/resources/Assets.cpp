@@ -13,7 +13,18 @@ namespace engine {
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw FileNotFound(path.string(), path.string() + ": cannot be opened");
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In blocks rather than a character at a time: start-up reads every sprite and clip this way.
+  std::vector<std::uint8_t> bytes;
+  constexpr std::size_t Block = 64 * 1024;
+  for (;;) {
+    const std::size_t have = bytes.size();
+    bytes.resize(have + Block);
+    in.read(reinterpret_cast<char*>(bytes.data() + have), static_cast<std::streamsize>(Block));
+    bytes.resize(have + static_cast<std::size_t>(in.gcount()));
+    if (!in) break;
+  }
+  if (in.bad()) throw Error("cannot read " + path.string());
+  return bytes;
 }
 
 Sprite DecodePng(const std::vector<std::uint8_t>& bytes, const std::string& file) {

@@ -37,8 +37,15 @@ bool IsSafeResourcePath(std::string_view path) {
 Content::Content(std::filesystem::path root) : root_(std::move(root)) {}
 
 std::string Content::DisplayName(const std::filesystem::path& file) const {
+  // Content files are named below the root, so the name is worked out on the path alone, without
+  // asking the file system to resolve every part of it.
+  const std::filesystem::path base = root_.parent_path();
+  if (!base.empty()) {
+    auto rel = file.lexically_normal().lexically_relative(base.lexically_normal());
+    if (!rel.empty() && *rel.begin() != "..") return rel.string();
+  }
   std::error_code ec;
-  auto rel = std::filesystem::relative(file, root_.parent_path(), ec);
+  auto rel = std::filesystem::relative(file, base, ec);
   return ec || rel.empty() ? file.string() : rel.string();
 }
 
@@ -55,10 +62,13 @@ const char* Content::KindName(Kind k) {
 }
 
 nlohmann::json Content::ReadJson(const std::filesystem::path& file) const {
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) throw FileNotFound(file.string(), DisplayName(file) + ": cannot be opened");
+  // Read whole, then parsed: the parser is several times faster over memory than over a stream.
+  std::ostringstream text;
+  text << in.rdbuf();
   try {
-    return nlohmann::json::parse(in);
+    return nlohmann::json::parse(text.view());
   } catch (const nlohmann::json::parse_error& e) {
     throw ContentError(DisplayName(file), "", std::string("invalid JSON: ") + e.what());
   }
@@ -78,9 +88,11 @@ Content::Found Content::Locate(std::string_view path, Kind wanted) const {
   auto exists = [&](const char* ext) { return std::filesystem::is_regular_file(root_ / (base + ext)); };
   std::optional<Kind> found;
   std::filesystem::path file;
+  nlohmann::json json;
   if (exists(".json")) {
     file = root_ / (base + ".json");
-    const nlohmann::json j = ReadJson(file);
+    json = ReadJson(file);
+    const nlohmann::json& j = json;
     const std::string kind = j.is_object() && j.contains("kind") && j["kind"].is_string() ? j["kind"].get<std::string>() : "";
     if (kind == "template") {
       found = Kind::Template;
@@ -105,7 +117,7 @@ Content::Found Content::Locate(std::string_view path, Kind wanted) const {
   if (*found != wanted) {
     throw InvalidCast(base + " is a " + KindName(*found) + ", not a " + KindName(wanted));
   }
-  return {file, *found};
+  return {file, *found, std::move(json)};
 }
 
 std::unique_ptr<Object> Content::BuildObject(const nlohmann::json& entry, const std::string& file,
@@ -152,7 +164,7 @@ std::shared_ptr<const Template> Content::LoadTemplate(std::string_view path) {
   for (const auto& loading : loadingTemplates_) {
     if (loading == path) throw ContentError(DisplayName(f.file), "", "the template contains itself");
   }
-  const nlohmann::json j = ReadJson(f.file);
+  const nlohmann::json& j = f.json;
   const std::string name = DisplayName(f.file);
   if (!j.contains("root")) throw ContentError(name, "/root", "missing: a template holds one root object");
   loadingTemplates_.emplace_back(path);
@@ -176,7 +188,7 @@ std::shared_ptr<const Template> Content::LoadTemplate(std::string_view path) {
 std::shared_ptr<const Material> Content::LoadMaterial(std::string_view path) {
   if (auto it = materials_.find(path); it != materials_.end()) return it->second;
   const Found f = Locate(path, Kind::Material);
-  const nlohmann::json j = ReadJson(f.file);
+  const nlohmann::json& j = f.json;
   const std::string name = DisplayName(f.file);
   FieldReader r(j, name, "", this);
   r.GetString("kind");
@@ -225,7 +237,7 @@ std::string Content::LoadText(std::string_view path) {
 
 std::vector<std::unique_ptr<Object>> Content::LoadScene(std::string_view path) {
   const Found f = Locate(path, Kind::Scene);
-  const nlohmann::json j = ReadJson(f.file);
+  const nlohmann::json& j = f.json;
   const std::string name = DisplayName(f.file);
   FieldReader r(j, name, "", this);
   r.GetString("kind");

@@ -65,6 +65,7 @@ class Content : public Module {
   struct Found {
     std::filesystem::path file;
     Kind kind;
+    nlohmann::json json;  // a JSON file's contents, read once to learn its kind
   };
   Found Locate(std::string_view path, Kind wanted) const;
   nlohmann::json ReadJson(const std::filesystem::path& file) const;
