@@ -365,21 +365,20 @@ GlBackend::GpuMesh& GlBackend::MeshFor(const std::shared_ptr<const Mesh>& mesh) 
 }
 
 unsigned GlBackend::TextureFor(const std::shared_ptr<const Sprite>& sprite) {
-  if (!sprite || sprite->width <= 0 || sprite->height <= 0 ||
-      sprite->rgba.size() !=
-          static_cast<std::size_t>(sprite->width) * static_cast<std::size_t>(sprite->height) * 4) {
-    return whiteTexture_;
-  }
+  if (!sprite || sprite->width <= 0 || sprite->height <= 0) return whiteTexture_;
   GpuTexture& t = textures_[sprite.get()];
   t.lastFrame = frame_;
   if (t.texture != 0 && !t.sprite.expired() && t.sprite.lock() == sprite) return t.texture;
+  const std::vector<std::uint8_t>& pixels = sprite->pixels();  // decoded here, the first time it is drawn
+  if (pixels.size() != static_cast<std::size_t>(sprite->width) * static_cast<std::size_t>(sprite->height) * 4)
+    return whiteTexture_;
   if (t.texture == 0) glGenTextures(1, &t.texture);
   t.sprite = sprite;
   glBindTexture(GL_TEXTURE_2D, t.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Rows from the top, as stored: texture row 0 is the image's top, so v runs downwards.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sprite->width, sprite->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               sprite->rgba.data());
+               pixels.data());
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

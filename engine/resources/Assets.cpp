@@ -39,13 +39,38 @@ Sprite DecodePng(const std::vector<std::uint8_t>& bytes, const std::string& file
   return s;
 }
 
+Sprite DeferredPng(std::vector<std::uint8_t> bytes, const std::string& file) {
+  int w = 0, h = 0, n = 0;
+  if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) == 0 || w <= 0 || h <= 0) {
+    throw ContentError(file, "", std::string("not a readable image: ") + stbi_failure_reason());
+  }
+  Sprite s;
+  s.width = w;
+  s.height = h;
+  s.png = std::move(bytes);
+  s.file = file;
+  return s;
+}
+
+const std::vector<std::uint8_t>& Sprite::pixels() const {
+  if (!png.empty()) {
+    Sprite decoded = DecodePng(png, file);
+    if (decoded.width != width || decoded.height != height)
+      throw ContentError(file, "", "the image's size is not the one its header gave");
+    rgba = std::move(decoded.rgba);
+    png = {};
+  }
+  return rgba;
+}
+
 void WritePng(const std::filesystem::path& path, const Sprite& sprite) {
+  const std::vector<std::uint8_t>& rgba = sprite.pixels();
   if (sprite.width <= 0 || sprite.height <= 0 ||
-      sprite.rgba.size() != static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4) {
+      rgba.size() != static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4) {
     throw Error("cannot write " + path.string() + ": the sprite's pixels do not match its size");
   }
   std::filesystem::create_directories(path.parent_path());
-  if (stbi_write_png(path.string().c_str(), sprite.width, sprite.height, 4, sprite.rgba.data(), sprite.width * 4) == 0) {
+  if (stbi_write_png(path.string().c_str(), sprite.width, sprite.height, 4, rgba.data(), sprite.width * 4) == 0) {
     throw Error("cannot write " + path.string());
   }
 }

@@ -14,7 +14,13 @@ struct Sprite {
   std::string name;
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgba;  // rows from the top, 4 bytes a pixel
+  // Rows from the top, 4 bytes a pixel. A sprite loaded from content keeps its PNG until the
+  // pixels are first asked for (a headless run never asks), so read them through pixels().
+  mutable std::vector<std::uint8_t> rgba;
+  const std::vector<std::uint8_t>& pixels() const;
+
+  mutable std::vector<std::uint8_t> png;  // the encoded image while it is not decoded yet
+  std::string file;                       // where it came from, for messages
 };
 
 struct SoundClip {
@@ -30,6 +36,8 @@ struct SoundClip {
 
 // Decoders raise ContentError naming the file when the data is not what they take.
 Sprite DecodePng(const std::vector<std::uint8_t>& bytes, const std::string& file);
+// Checks the PNG's header and takes its size; the pixels are decoded on first use.
+Sprite DeferredPng(std::vector<std::uint8_t> bytes, const std::string& file);
 SoundClip DecodeWav(const std::vector<std::uint8_t>& bytes, const std::string& file);
 
 void WritePng(const std::filesystem::path& path, const Sprite& sprite);

@@ -212,7 +212,7 @@ std::shared_ptr<const Material> Content::LoadMaterial(std::string_view path) {
 std::shared_ptr<const Sprite> Content::LoadSprite(std::string_view path) {
   if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
   const Found f = Locate(path, Kind::Sprite);
-  auto s = std::make_shared<Sprite>(DecodePng(ReadFileBytes(f.file), DisplayName(f.file)));
+  auto s = std::make_shared<Sprite>(DeferredPng(ReadFileBytes(f.file), DisplayName(f.file)));
   s->name = std::string(path);
   sprites_.emplace(std::string(path), s);
   return s;

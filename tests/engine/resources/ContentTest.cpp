@@ -183,7 +183,7 @@ TEST_F(ContentTest, MaterialsSpritesAndSounds) {
   engine::WritePng(root / "content/Canvas/dot.png", sprite);
   auto loaded = content->LoadSprite("Canvas/dot");
   EXPECT_EQ(loaded->width, 2);
-  EXPECT_EQ(loaded->rgba, sprite.rgba);
+  EXPECT_EQ(loaded->pixels(), sprite.rgba);
 
   engine::SoundClip clip;
   clip.sampleRate = 22050;
@@ -196,6 +196,36 @@ TEST_F(ContentTest, MaterialsSpritesAndSounds) {
 
   Write("Sound/bad.wav", "RIFF....WAVEjunk");
   EXPECT_THROW(content->LoadSound("Sound/bad"), engine::ContentError);
+}
+
+// A sprite is decoded when it is first drawn; what cannot be an image is refused at load, and an
+// image whose data is broken behind a good header is refused, naming the file, when it is decoded.
+TEST_F(ContentTest, BrokenImagesNameTheirFile) {
+  Write("Canvas/text.png", "this is no image");
+  try {
+    content->LoadSprite("Canvas/text");
+    FAIL() << "a file that is no PNG loads";
+  } catch (const engine::ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("content/Canvas/text.png"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("not a readable image"), std::string::npos) << e.what();
+  }
+
+  engine::Sprite sprite;
+  sprite.width = 16;
+  sprite.height = 16;
+  sprite.rgba.assign(16 * 16 * 4, 200);
+  const fs::path file = root / "content/Canvas/cut.png";
+  engine::WritePng(file, sprite);
+  fs::resize_file(file, 40);  // the header and size stay, the image data is cut off
+  auto cut = content->LoadSprite("Canvas/cut");
+  EXPECT_EQ(cut->width, 16);
+  EXPECT_EQ(cut->height, 16);
+  try {
+    cut->pixels();
+    FAIL() << "a cut-off image decodes";
+  } catch (const engine::ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("content/Canvas/cut.png"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(ContentTest, ScenesLoadIntoTheEngine) {
