@@ -839,24 +839,34 @@ void PhysicsWorld::Impl::MovedTree(Object& root) {
     if (root.transform().lossyScale() == b->scale) return;
     MarkBody(*b, true);
   }
-  BodyState* above = nullptr;
-  for (const Object* o = root.parent(); o != nullptr && above == nullptr; o = o->parent())
-    above = BodyOn(*o);
-  MovedBranch(root, root, above);
+  BodyAbove above{*this, root};
+  MovedBranch(root, root, nullptr, &above);
 }
 
-// `nearest`: the body the colliders of `o` belong to unless `o` holds one itself. A branch that
-// was moved under another body (or out from under one) changes hands here.
-void PhysicsWorld::Impl::MovedBranch(Object& o, const Object& root, BodyState* nearest) {
+PhysicsWorld::Impl::BodyState* PhysicsWorld::Impl::BodyAbove::Get() {
+  if (!known) {
+    for (const Object* o = root.parent(); o != nullptr && body == nullptr; o = o->parent())
+      body = impl.BodyOn(*o);
+    known = true;
+  }
+  return body;
+}
+
+// `nearest`: the body the colliders of `o` belong to unless `o` holds one itself (until a body is
+// met below the root, the one above the root). A branch that was moved under another body (or out
+// from under one) changes hands here.
+void PhysicsWorld::Impl::MovedBranch(Object& o, const Object& root, BodyState* nearest, BodyAbove* above) {
   if (BodyState* own = BodyOn(o)) {
     if (&o != &root && o.transform().lossyScale() != own->scale) MarkBody(*own, true);
     nearest = own;
+    above = nullptr;
   }
   for (std::size_t i = 0; i < o.components().size(); ++i) {
     auto* col = AsCollider(*o.components()[i]);
     ColliderState* s = col != nullptr ? col->state_ : nullptr;
     if (s == nullptr || !s->attached) continue;
-    if (s->body != nearest) {
+    BodyState* owner = above != nullptr ? above->Get() : nearest;
+    if (s->body != owner) {
       Detach(*s, false);
       pending.push_back(s);
     } else if (s->body == nullptr) {
@@ -868,7 +878,7 @@ void PhysicsWorld::Impl::MovedBranch(Object& o, const Object& root, BodyState* n
     }
   }
   for (std::size_t i = 0; i < o.childCount(); ++i)
-    MovedBranch(o.child(i), root, nearest);
+    MovedBranch(o.child(i), root, nearest, above);
 }
 
 void PhysicsWorld::Impl::WritePose(BodyState& b, Vec3 position, Quat rotation) {

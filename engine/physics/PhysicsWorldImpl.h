@@ -209,7 +209,16 @@ class PhysicsWorld::Impl {
   void RefreshStatic(ColliderState& s);
   void ProcessMoved();
   void MovedTree(Object& root);
-  void MovedBranch(Object& o, const Object& root, BodyState* nearest);
+  // The body above a moved branch's root, looked for only when the branch holds a collider:
+  // most of what moves (animated limbs, the canvas) holds none.
+  struct BodyAbove {
+    Impl& impl;
+    const Object& root;
+    bool known = false;
+    BodyState* body = nullptr;
+    BodyState* Get();
+  };
+  void MovedBranch(Object& o, const Object& root, BodyState* nearest, BodyAbove* above);
   void PushBodies(float dt);
   void PullBodies();
   void WritePose(BodyState& b, Vec3 position, Quat rotation);
