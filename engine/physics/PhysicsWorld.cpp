@@ -600,6 +600,9 @@ PhysicsWorld::Impl::BodyState* PhysicsWorld::Impl::FindBody(const Collider& c) c
 
 void PhysicsWorld::Impl::Flush() {
   if (!pending.empty()) {
+    // Bullet looks for the pairs of each collider as it is added, a query of both its trees; for
+    // a level's worth at once it is cheaper to let the next step find them all in one pass.
+    if (pending.size() >= BatchAttach) broadphase->m_deferedcollide = true;
     std::vector<ColliderState*> list;
     list.swap(pending);
     for (ColliderState* s : list)
@@ -816,6 +819,7 @@ void PhysicsWorld::Impl::Step(float dt) {
   PushBodies(dt);
   fresh.clear();  // trigger boxes are added during the collision pass, the rest from manifolds after it
   world->stepSimulation(dt, 0);
+  broadphase->m_deferedcollide = false;
   PullBodies();
   ScanContacts();
   DeliverStepEvents();

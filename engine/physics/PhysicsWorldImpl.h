@@ -140,6 +140,8 @@ class PhysicsWorld::Impl {
   Impl();
   ~Impl();
 
+  static constexpr std::size_t BatchAttach = 64;  // colliders added together that Bullet pairs up in the step
+
   // Membership, from the components' hooks. `ownSideStays`: the component was disabled while its
   // object stays active, so its own side is told the ends too.
   // `deliver` false: the component is going without its hooks (it was never disabled).

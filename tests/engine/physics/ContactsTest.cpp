@@ -83,6 +83,41 @@ INSTANTIATE_TEST_SUITE_P(Movers, SweepTest,
                                                  Driver::Mode::VelocityEveryStep}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A level is built in one frame: hundreds of trigger boxes join the world together. Bodies at rest
+// among them and bodies passing over them are told of each box they overlap, as with a few boxes.
+class BatchTest : public PhysicsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BatchTest, BoxesPlacedTogetherTouchTheBodiesOverThem) {
+  Object& resting = Make("Resting", Vec3(0.5f, 0, 0.5f));  // on the corner of four cells
+  Box(resting, Vec3(0.2f), true);
+  Body(resting, true);
+  Object& passing = Make("Passing", Vec3(0, 0, 2));
+  Box(passing, Vec3(0.2f), true);
+  RigidBody& mover = Body(passing, true);
+  Step(3);  // both settled in the world before the level comes
+
+  const int side = GetParam();
+  for (int x = -side / 2; x < side - side / 2; ++x) {
+    for (int z = -side / 2; z < side - side / 2; ++z) {
+      Object& cell = Make("Cell", Vec3(static_cast<float>(x), 0, static_cast<float>(z)));
+      Box(cell, Vec3(0.9f), true);
+    }
+  }
+  Step(1);
+  EXPECT_EQ(Of(resting).triggers, 4) << "the four cells around the corner";
+  EXPECT_EQ(Of(passing).triggers, 1);
+
+  mover.SetVelocity(Vec3(0, 0, -50));  // one cell a step, towards the resting one
+  Step(4);
+  EXPECT_EQ(Of(passing).triggerBegins, 5);
+  EXPECT_EQ(Of(passing).triggers, 1);
+  EXPECT_EQ(Of(resting).triggerBegins, 4);
+}
+
+// A few boxes and a level's worth.
+INSTANTIATE_TEST_SUITE_P(Sizes, BatchTest, ::testing::Values(6, 30),
+                         [](const auto& info) { return "Side" + std::to_string(info.param); });
+
 struct Leave {
   friend void PrintTo(const Leave& c, std::ostream* os) { *os << c.name; }
   const char* name;
