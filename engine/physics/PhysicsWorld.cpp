@@ -219,6 +219,25 @@ int BoxesOverlap(const btCollisionObject& a, const btCollisionObject& b) {
   return 1;
 }
 
+// A static trigger's box on the world axes: its centre and half extents, or false.
+bool GridBox(const btCollisionObject& o, btVector3& center, btVector3& extents) {
+  btTransform pose;
+  btVector3 half;
+  if (!BoxOf(o, pose, half) || !AxisAlignedExtents(pose.getBasis(), half, extents)) return false;
+  center = pose.getOrigin();
+  return true;
+}
+
+// Whether two shapes overlap, by Bullet's narrow phase.
+struct TouchTest : btCollisionWorld::ContactResultCallback {
+  bool touching = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() < 0) touching = true;
+    return 0;
+  }
+};
+
 bool IsTriggerPair(const btBroadphasePair& pair) {
   const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -415,7 +434,7 @@ PhysicsWorld::Impl::Impl() {
 PhysicsWorld::Impl::~Impl() {
   // Bullet's world walks its objects when it goes, so they leave it first.
   for (auto& s : colliders) {
-    if (s->object) world->removeCollisionObject(s->object.get());
+    if (s->object && !s->gridded) world->removeCollisionObject(s->object.get());
     s->collider->state_ = nullptr;
     s->collider->world_ = nullptr;
   }
@@ -646,7 +665,9 @@ void PhysicsWorld::Impl::Attach(ColliderState& s) {
     obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                            (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     obj->setActivationState(ISLAND_SLEEPING);
-    world->addCollisionObject(obj.get(), StaticGroup, StaticMask);
+    s.object = std::move(obj);
+    PlaceStatic(s);
+    return;
   } else {
     obj->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                            btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -664,7 +685,11 @@ void PhysicsWorld::Impl::Detach(ColliderState& s, bool bodyGoing) {
   }
   BodyState* b = s.body;
   if (s.object) {
-    world->removeCollisionObject(s.object.get());
+    if (s.gridded) {
+      LeaveGrid(s);
+    } else {
+      world->removeCollisionObject(s.object.get());
+    }
     s.object.reset();
     if (b != nullptr) std::erase(b->triggers, &s);
   } else if (b != nullptr) {
@@ -710,7 +735,126 @@ void PhysicsWorld::Impl::RefreshStatic(ColliderState& s) {
   // A collider placed with its object is reported moved once more; leave Bullet's tree alone then.
   if (!reshaped && pose == s.object->getWorldTransform()) return;
   s.object->setWorldTransform(pose);
-  world->updateSingleAabb(s.object.get());
+  if (s.body == nullptr) {
+    PlaceStatic(s);
+  } else {
+    world->updateSingleAabb(s.object.get());
+  }
+}
+
+// Bullet's broadphase pays for every box of a level in each step and for each one added or
+// moved; a level's trigger boxes all sit on the grid's axes, so a hash of cells finds what a
+// body's parts overlap for much less. Anything else (solids, spheres, capsules, turned boxes)
+// stays in Bullet's world.
+void PhysicsWorld::Impl::PlaceStatic(ColliderState& s) {
+  btVector3 center, extents;
+  const bool fits = s.trigger && GridBox(*s.object, center, extents);
+  const bool inWorld = s.object->getBroadphaseHandle() != nullptr;
+  if (s.gridded) LeaveGrid(s);
+  if (fits && grid.Insert(&s, center - extents, center + extents)) {
+    if (inWorld) world->removeCollisionObject(s.object.get());
+    s.gridded = true;
+    s.gridCenter = center;
+    s.gridExtents = extents;
+    return;
+  }
+  if (inWorld) {
+    world->updateSingleAabb(s.object.get());
+  } else {
+    world->addCollisionObject(s.object.get(), StaticGroup, StaticMask);
+  }
+}
+
+void PhysicsWorld::Impl::LeaveGrid(ColliderState& s) {
+  grid.Remove(&s, s.gridCenter - s.gridExtents, s.gridCenter + s.gridExtents);
+  s.gridded = false;
+}
+
+// The poses are those Bullet's collision pass sees: bodies as pushed, before the step moves them.
+void PhysicsWorld::Impl::GridPairs() {
+  if (grid.size() == 0) return;
+  for (const auto& owned : bodies) {
+    const BodyState& b = *owned;
+    if (!b.inWorld || !b.detect) continue;
+    for (const ColliderState* tr : b.triggers)
+      GridPairsOf(*tr, *tr->object->getCollisionShape(), tr->object->getWorldTransform());
+    if (!b.compound) continue;
+    const btTransform& pose = b.rigid->getWorldTransform();
+    const int parts = std::min(b.compound->getNumChildShapes(), static_cast<int>(b.solids.size()));
+    for (int i = 0; i < parts; ++i) {
+      GridPairsOf(*b.solids[static_cast<std::size_t>(i)], *b.compound->getChildShape(i),
+                  pose * b.compound->getChildTransform(i));
+    }
+  }
+}
+
+void PhysicsWorld::Impl::GridPairsOf(const ColliderState& part, const btCollisionShape& shape,
+                                     const btTransform& pose) {
+  btVector3 lo, hi;
+  shape.getAabb(pose, lo, hi);
+  btVector3 extents;
+  const bool box =
+      shape.getShapeType() == BOX_SHAPE_PROXYTYPE &&
+      AxisAlignedExtents(pose.getBasis(), static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), extents);
+  const btVector3 center = pose.getOrigin();
+  grid.Query(
+      lo, hi, [](ColliderState& g) -> std::uint32_t& { return g.gridSeen; },
+      [&](ColliderState& g) {
+        if (IsIgnored(part.serial, g.serial)) return;
+        bool touching = true;
+        if (box) {
+          // Strict, as for two boxes in Bullet's world: boxes that only touch do not overlap.
+          for (int i = 0; i < 3 && touching; ++i)
+            touching = btFabs(center[i] - g.gridCenter[i]) < extents[i] + g.gridExtents[i];
+        } else {
+          btCollisionObject probe;
+          probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+          probe.setWorldTransform(pose);
+          TouchTest test;
+          world->contactPairTest(&probe, g.object.get(), test);
+          touching = test.touching;
+        }
+        if (touching) AddFresh(part, g);
+      });
+}
+
+// The nearest grid box the segment enters (from outside) before `fraction`; a ray that starts in
+// a box does not hit it, as in Bullet's world.
+bool PhysicsWorld::Impl::RaycastGrid(const btVector3& from, const btVector3& to, btScalar& fraction,
+                                     btVector3& normal, const ColliderState*& found) const {
+  const btVector3 d = to - from;
+  bool any = false;
+  for (const auto& owned : colliders) {
+    const ColliderState& s = *owned;
+    if (!s.gridded) continue;
+    btScalar enter = -BT_LARGE_FLOAT;
+    btScalar exit = BT_LARGE_FLOAT;
+    int axis = -1;
+    bool miss = false;
+    for (int i = 0; i < 3 && !miss; ++i) {
+      const btScalar lo = s.gridCenter[i] - s.gridExtents[i];
+      const btScalar hi = s.gridCenter[i] + s.gridExtents[i];
+      if (d[i] == 0) {
+        miss = from[i] <= lo || from[i] >= hi;
+        continue;
+      }
+      btScalar t1 = (lo - from[i]) / d[i];
+      btScalar t2 = (hi - from[i]) / d[i];
+      if (t1 > t2) std::swap(t1, t2);
+      if (t1 > enter) {
+        enter = t1;
+        axis = i;
+      }
+      exit = std::min(exit, t2);
+    }
+    if (miss || axis < 0 || enter > exit || enter < 0 || enter >= fraction) continue;
+    any = true;
+    fraction = enter;
+    normal = btVector3(0, 0, 0);
+    normal[axis] = d[axis] > 0 ? -1 : 1;
+    found = &s;
+  }
+  return any;
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
@@ -817,7 +961,8 @@ void PhysicsWorld::Impl::Step(float dt) {
   ProcessMoved();
   Flush();  // what moved to another body, and the bodies it changed
   PushBodies(dt);
-  fresh.clear();  // trigger boxes are added during the collision pass, the rest from manifolds after it
+  fresh.clear();  // the grid's and Bullet's trigger boxes come first, the rest from manifolds after the pass
+  GridPairs();
   world->stepSimulation(dt, 0);
   broadphase->m_deferedcollide = false;
   PullBodies();
@@ -1194,14 +1339,17 @@ bool PhysicsWorld::Impl::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
   const btVector3 to = ToBt(origin + direction / length * distance);
   RayCallback cb(from, to, hitTriggers);
   world->rayTest(from, to, cb);
-  if (!cb.hasHit()) return false;
-  const ColliderState* s = PartOf(cb.m_collisionObject, cb.child);
+  const ColliderState* s = cb.hasHit() ? PartOf(cb.m_collisionObject, cb.child) : nullptr;
+  btScalar fraction = s != nullptr ? cb.m_closestHitFraction : btScalar(1);
+  btVector3 point = cb.m_hitPointWorld;
+  btVector3 normal = cb.m_hitNormalWorld;
+  if (hitTriggers && RaycastGrid(from, to, fraction, normal, s)) point = from.lerp(to, fraction);
   if (s == nullptr) return false;
   hit.collider = s->collider;
   hit.object = &s->collider->object();
-  hit.point = FromBt(cb.m_hitPointWorld);
-  hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
-  hit.distance = cb.m_closestHitFraction * distance;
+  hit.point = FromBt(point);
+  hit.normal = glm::normalize(FromBt(normal));
+  hit.distance = fraction * distance;
   return true;
 }
 

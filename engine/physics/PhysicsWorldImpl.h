@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/physics/BoxGrid.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -69,6 +70,12 @@ struct ColliderState {
   ColliderGeometry geometry;  // as built
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // static colliders and the triggers of bodies
+  // A static trigger box on the world axes lives in Impl::grid instead of Bullet's world, with
+  // its world centre and half extents.
+  bool gridded = false;
+  btVector3 gridCenter{0, 0, 0};
+  btVector3 gridExtents{0, 0, 0};
+  std::uint32_t gridSeen = 0;  // the last grid query that met it
 };
 
 struct BodyState {
@@ -181,6 +188,7 @@ class PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderState>> colliders;
   std::vector<std::unique_ptr<BodyState>> bodies;
   std::vector<ColliderState*> pending;  // registered, waiting to be attached
+  physics_detail::BoxGrid<ColliderState> grid;
   std::vector<BodyState*> dirtyBodies;
   std::vector<ContactPair> contacts;  // sorted by (a, b)
   std::unordered_set<std::uint64_t> ignored;
@@ -209,6 +217,14 @@ class PhysicsWorld::Impl {
   void ApplySettings(BodyState& b);
   bool RefreshShape(ColliderState& s);
   void RefreshStatic(ColliderState& s);
+  // Puts an attached static collider into the grid or into Bullet's world, whichever suits it now.
+  void PlaceStatic(ColliderState& s);
+  void LeaveGrid(ColliderState& s);
+  // The trigger pairs of the bodies' parts with the grid's boxes, as Bullet would find them.
+  void GridPairs();
+  void GridPairsOf(const ColliderState& part, const btCollisionShape& shape, const btTransform& pose);
+  bool RaycastGrid(const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal,
+                   const ColliderState*& found) const;
   void ProcessMoved();
   void MovedTree(Object& root);
   // The body above a moved branch's root, looked for only when the branch holds a collider:

@@ -28,6 +28,7 @@ struct Sweep {
   const char* name;
   bool kinematic;
   Driver::Mode mode;
+  bool sphere = false;  // the probe a small ball rather than a box
 };
 
 class SweepTest : public PhysicsTest, public ::testing::WithParamInterface<Sweep> {};
@@ -41,7 +42,13 @@ TEST_P(SweepTest, AMovingTriggerTouchesEachBoxOfARowOnce) {
     cells.push_back(&cell);
   }
   Object& probe = Make("Probe", Vec3(0));
-  Box(probe, Vec3(0.1f), true);  // shorter than a step, so that it leaves one box and enters the next at once
+  if (GetParam().sphere) {
+    auto& ball = probe.AddComponent<engine::SphereCollider>();
+    ball.SetRadius(0.05f);
+    ball.SetTrigger(true);
+  } else {
+    Box(probe, Vec3(0.1f), true);  // shorter than a step, so that it leaves one box and enters the next at once
+  }
   RigidBody& body = Body(probe, GetParam().kinematic);
   auto& driver = probe.AddComponent<Driver>();
   driver.mode = GetParam().mode;
@@ -80,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Movers, SweepTest,
                          ::testing::Values(Sweep{"KinematicByVelocity", true, Driver::Mode::Velocity},
                                            Sweep{"KinematicByTransform", true, Driver::Mode::Transform},
                                            Sweep{"DynamicVelocityEveryStep", false,
-                                                 Driver::Mode::VelocityEveryStep}),
+                                                 Driver::Mode::VelocityEveryStep},
+                                           Sweep{"KinematicBall", true, Driver::Mode::Velocity, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A level is built in one frame: hundreds of trigger boxes join the world together. Bodies at rest
@@ -342,6 +350,33 @@ TEST_P(StaticTest, StaticCollidersFollowTheirTransforms) {
   }
   Step();
   EXPECT_EQ(Of(probe).triggers, GetParam().kind == Change::Kind::ScaledParent ? 0 : 1);
+}
+
+// Trigger boxes on the world axes and boxes turned off them are held apart (the first in a hash of
+// cells, the rest in Bullet's world); a box that turns from one kind to the other keeps its contacts,
+// and a ray finds either kind.
+TEST_F(PhysicsTest, ABoxTurningOffTheAxesKeepsItsContacts) {
+  Object& probe = Make("Probe", Vec3(0));
+  Box(probe, Vec3(0.5f), true);
+  Body(probe, true);
+  Object& cell = Make("Cell", Vec3(0.25f, 0, 0));
+  Box(cell, Vec3(1), true);
+  Step();
+  ASSERT_EQ(Of(probe).triggerBegins, 1);
+  for (const float degrees : {45.0f, 90.0f, 30.0f, 0.0f}) {
+    cell.transform().SetRotation(engine::EulerToQuat(Vec3(0, degrees, 0)));
+    Step();
+    EXPECT_EQ(Of(probe).triggers, 1) << degrees;
+    engine::RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(Vec3(0.25f, 5, 0), Vec3(0, -1, 0), 10, hit, true)) << degrees;
+    EXPECT_EQ(hit.object, &cell) << degrees;
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f) << degrees;
+  }
+  EXPECT_EQ(Of(probe).triggerBegins, 1);
+  EXPECT_EQ(Of(probe).triggerEnds, 0);
+  cell.transform().SetPosition(Vec3(3, 0, 0));
+  Step();
+  EXPECT_EQ(Of(probe).triggerEnds, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, StaticTest,

@@ -1,0 +1,124 @@
+#pragma once
+
+// Boxes on the world axes in a hash of unit cells centred on whole coordinates: the static trigger
+// boxes of a level, looked up by the bounds of what moves among them. Included by the physics
+// module's own sources only.
+
+#include <LinearMath/btVector3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::physics_detail {
+
+// The cells an open interval of one axis passes through, or false when it is not finite or wider
+// than a grid is for.
+inline bool CellRange(btScalar lo, btScalar hi, int& first, int& last) {
+  // Whole coordinates are cell centres. A little slack on both sides: the grid only has to find
+  // every box that might overlap; the caller decides.
+  constexpr btScalar Slack = 1e-3f;
+  constexpr btScalar Limit = 1 << 20;
+  if (!std::isfinite(lo) || !std::isfinite(hi) || lo < -Limit || hi > Limit) return false;
+  first = static_cast<int>(std::floor(lo - Slack + btScalar(0.5)));
+  last = static_cast<int>(std::floor(hi + Slack + btScalar(0.5)));
+  return last >= first;
+}
+
+template <class Item>
+class BoxGrid {
+ public:
+  // A box covering more cells than this is better left to the general broadphase.
+  static constexpr int MaxCells = 64;
+
+  // The cells of the bounds lo..hi, or false when it covers too many (or is not finite).
+  static bool Cells(const btVector3& lo, const btVector3& hi, int first[3], int last[3], int maxCells) {
+    long count = 1;
+    for (int i = 0; i < 3; ++i) {
+      if (!CellRange(lo[i], hi[i], first[i], last[i])) return false;
+      count *= last[i] - first[i] + 1;
+      if (count > maxCells) return false;
+    }
+    return true;
+  }
+
+  // Adds `item` to every cell of lo..hi; false (and nothing added) when it covers too many.
+  bool Insert(Item* item, const btVector3& lo, const btVector3& hi) {
+    int first[3], last[3];
+    if (!Cells(lo, hi, first, last, MaxCells)) return false;
+    ForCells(first, last, [&](std::uint64_t key) { cells_[key].push_back(item); });
+    ++size_;
+    return true;
+  }
+
+  // Takes `item` out again; lo..hi must be the bounds it was inserted with.
+  void Remove(Item* item, const btVector3& lo, const btVector3& hi) {
+    int first[3], last[3];
+    if (!Cells(lo, hi, first, last, MaxCells)) return;
+    ForCells(first, last, [&](std::uint64_t key) {
+      auto it = cells_.find(key);
+      if (it == cells_.end()) return;
+      std::vector<Item*>& list = it->second;
+      if (auto at = std::find(list.begin(), list.end(), item); at != list.end()) {
+        *at = list.back();
+        list.pop_back();
+      }
+      if (list.empty()) cells_.erase(it);
+    });
+    --size_;
+  }
+
+  // Calls fn once for each item whose cells meet lo..hi. `stamp` reads and writes an item's mark
+  // of the last query that met it, so that an item in several cells is seen once.
+  template <class Stamp, class Fn>
+  void Query(const btVector3& lo, const btVector3& hi, Stamp&& stamp, Fn&& fn) {
+    if (size_ == 0) return;
+    ++query_;
+    int first[3], last[3];
+    if (!Cells(lo, hi, first, last, 1 << 12)) {
+      // Something huge: every box is a candidate.
+      for (auto& [key, list] : cells_) {
+        for (Item* item : list) Visit(item, stamp, fn);
+      }
+      return;
+    }
+    ForCells(first, last, [&](std::uint64_t key) {
+      auto it = cells_.find(key);
+      if (it == cells_.end()) return;
+      for (Item* item : it->second) Visit(item, stamp, fn);
+    });
+  }
+
+  std::size_t size() const { return size_; }
+
+ private:
+  template <class Stamp, class Fn>
+  void Visit(Item* item, Stamp& stamp, Fn& fn) {
+    std::uint32_t& seen = stamp(*item);
+    if (seen == query_) return;
+    seen = query_;
+    fn(*item);
+  }
+
+  template <class Fn>
+  static void ForCells(const int first[3], const int last[3], Fn&& fn) {
+    for (int x = first[0]; x <= last[0]; ++x) {
+      for (int y = first[1]; y <= last[1]; ++y) {
+        for (int z = first[2]; z <= last[2]; ++z) fn(Key(x, y, z));
+      }
+    }
+  }
+  static std::uint64_t Key(int x, int y, int z) {
+    constexpr std::uint64_t Mask = (1u << 21) - 1;
+    return (static_cast<std::uint64_t>(x) & Mask) | (static_cast<std::uint64_t>(y) & Mask) << 21 |
+           (static_cast<std::uint64_t>(z) & Mask) << 42;
+  }
+
+  std::unordered_map<std::uint64_t, std::vector<Item*>> cells_;
+  std::size_t size_ = 0;
+  std::uint32_t query_ = 0;
+};
+
+}  // namespace engine::physics_detail
