@@ -28,7 +28,7 @@
 
 namespace engine {
 
-class Animator : public Component {
+class Animator final : public Component {
  public:
   Animator() = default;
   // Copies share the controller and start afresh from its default state.

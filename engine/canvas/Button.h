@@ -18,7 +18,7 @@
 
 namespace engine {
 
-class Button : public Component {
+class Button final : public Component {
  public:
   Button() = default;
   Button(const Button& other);

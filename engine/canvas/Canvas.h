@@ -33,7 +33,7 @@ struct CanvasElement {
   Rect screenRect;          // axis-aligned bounds in screen pixels
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   // The size of the rectangle the tree is laid out in, game pixels.
   Vec2 size() const;

@@ -14,7 +14,7 @@ namespace engine {
 
 class Object;
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
  public:
   float alpha() const { return alpha_; }
   void SetAlpha(float a) { alpha_ = a; }

@@ -28,7 +28,7 @@ struct ImageQuad {
   Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
 };
 
-class Image : public Graphic {
+class Image final : public Graphic {
  public:
   Image() : Graphic(Color::White()) {}
 

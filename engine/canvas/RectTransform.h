@@ -32,7 +32,7 @@ class Object;
 enum class RectAxis { Horizontal, Vertical };
 enum class RectEdge { Left, Right, Bottom, Top };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   RectTransform() = default;
   RectTransform(const RectTransform& other);

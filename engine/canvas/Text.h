@@ -40,7 +40,7 @@ FontStyle ReadFontStyle(FieldReader& reader, std::string_view key, FontStyle fal
 // The base style of a label's runs.
 TextStyle MakeTextStyle(float size, const Color& color, FontStyle style);
 
-class Text : public Graphic {
+class Text final : public Graphic {
  public:
   Text() : Graphic(Color::Black()) {}
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -95,7 +96,7 @@ class Object : public detail::Tracked {
   T* GetComponent() const {
     for (const auto& c : components_) {
       if (c->dead_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = As<T>(*c)) return t;
     }
     return nullptr;
   }
@@ -104,9 +105,19 @@ class Object : public detail::Tracked {
     std::vector<T*> out;
     for (const auto& c : components_) {
       if (c->dead_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = As<T>(*c)) out.push_back(t);
     }
     return out;
+  }
+  // A component as a T, or nullptr. A final class is known by its type record (a compare of two
+  // pointers); a failed dynamic_cast compares type names, and some lookups run every frame.
+  template <class T>
+  static T* As(Component& c) {
+    if constexpr (std::is_final_v<T>) {
+      return &c.type() == &ComponentType::Of<T>() ? static_cast<T*>(&c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(&c);
+    }
   }
   // This object first, then its descendants depth-first; inactive objects skipped unless asked.
   template <class T>
@@ -153,7 +164,7 @@ class Object : public detail::Tracked {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_) {
       if (c->dead_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = As<T>(*c)) out.push_back(t);
     }
     for (const auto& ch : children_) ch->CollectInChildren(out, includeInactive);
   }

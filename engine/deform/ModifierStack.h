@@ -38,7 +38,7 @@
 
 namespace engine {
 
-class ModifierStack : public Component, public MeshUpdater {
+class ModifierStack final : public Component, public MeshUpdater {
  public:
   ModifierStack() = default;
   // A copy keeps the source mesh and the settings; group, collider stack and text-mesh object

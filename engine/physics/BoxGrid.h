@@ -1,8 +1,9 @@
 #pragma once
 
-// Boxes on the world axes in a hash of unit cells centred on whole coordinates: the static trigger
-// boxes of a level, looked up by the bounds of what moves among them. Included by the physics
-// module's own sources only.
+// Boxes on the world axes in a hash of unit columns centred on whole x and z coordinates: the
+// static trigger boxes of a level, looked up by the bounds of what moves among them. A level lies
+// flat, so a column holds the few boxes stacked on one cell whatever their height, and a tall probe
+// looks up as few columns as a flat one. Included by the physics module's own sources only.
 
 #include <LinearMath/btVector3.h>
 
@@ -30,14 +31,17 @@ inline bool CellRange(btScalar lo, btScalar hi, int& first, int& last) {
 template <class Item>
 class BoxGrid {
  public:
-  // A box covering more cells than this is better left to the general broadphase.
+  // A box covering more columns than this is better left to the general broadphase.
   static constexpr int MaxCells = 64;
 
-  // The cells of the bounds lo..hi, or false when it covers too many (or is not finite).
-  static bool Cells(const btVector3& lo, const btVector3& hi, int first[3], int last[3], int maxCells) {
+  // The columns (x and z) of the bounds lo..hi, or false when it covers too many or is not finite.
+  static bool Cells(const btVector3& lo, const btVector3& hi, int first[2], int last[2], int maxCells) {
+    int ignored[2];
+    if (!CellRange(lo[1], hi[1], ignored[0], ignored[1])) return false;  // finite heights only
     long count = 1;
-    for (int i = 0; i < 3; ++i) {
-      if (!CellRange(lo[i], hi[i], first[i], last[i])) return false;
+    for (int i = 0; i < 2; ++i) {
+      const int axis = i == 0 ? 0 : 2;
+      if (!CellRange(lo[axis], hi[axis], first[i], last[i])) return false;
       count *= last[i] - first[i] + 1;
       if (count > maxCells) return false;
     }
@@ -46,7 +50,7 @@ class BoxGrid {
 
   // Adds `item` to every cell of lo..hi; false (and nothing added) when it covers too many.
   bool Insert(Item* item, const btVector3& lo, const btVector3& hi) {
-    int first[3], last[3];
+    int first[2], last[2];
     if (!Cells(lo, hi, first, last, MaxCells)) return false;
     ForCells(first, last, [&](std::uint64_t key) { cells_[key].push_back(item); });
     ++size_;
@@ -55,7 +59,7 @@ class BoxGrid {
 
   // Takes `item` out again; lo..hi must be the bounds it was inserted with.
   void Remove(Item* item, const btVector3& lo, const btVector3& hi) {
-    int first[3], last[3];
+    int first[2], last[2];
     if (!Cells(lo, hi, first, last, MaxCells)) return;
     ForCells(first, last, [&](std::uint64_t key) {
       auto it = cells_.find(key);
@@ -76,7 +80,7 @@ class BoxGrid {
   void Query(const btVector3& lo, const btVector3& hi, Stamp&& stamp, Fn&& fn) {
     if (size_ == 0) return;
     ++query_;
-    int first[3], last[3];
+    int first[2], last[2];
     if (!Cells(lo, hi, first, last, 1 << 12)) {
       // Something huge: every box is a candidate.
       for (auto& [key, list] : cells_) {
@@ -103,17 +107,13 @@ class BoxGrid {
   }
 
   template <class Fn>
-  static void ForCells(const int first[3], const int last[3], Fn&& fn) {
+  static void ForCells(const int first[2], const int last[2], Fn&& fn) {
     for (int x = first[0]; x <= last[0]; ++x) {
-      for (int y = first[1]; y <= last[1]; ++y) {
-        for (int z = first[2]; z <= last[2]; ++z) fn(Key(x, y, z));
-      }
+      for (int z = first[1]; z <= last[1]; ++z) fn(Key(x, z));
     }
   }
-  static std::uint64_t Key(int x, int y, int z) {
-    constexpr std::uint64_t Mask = (1u << 21) - 1;
-    return (static_cast<std::uint64_t>(x) & Mask) | (static_cast<std::uint64_t>(y) & Mask) << 21 |
-           (static_cast<std::uint64_t>(z) & Mask) << 42;
+  static std::uint64_t Key(int x, int z) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 | static_cast<std::uint32_t>(z);
   }
 
   std::unordered_map<std::uint64_t, std::vector<Item*>> cells_;

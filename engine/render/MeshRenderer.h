@@ -19,7 +19,7 @@
 
 namespace engine {
 
-class MeshRenderer : public Component {
+class MeshRenderer final : public Component {
  public:
   MeshRenderer() = default;
   // A copy starts from what the original draws now (its own copies included, as a snapshot) as

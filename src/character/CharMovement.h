@@ -23,7 +23,7 @@ class RigidBody;
 class CharAnimator;
 class GameplayManager;
 
-class CharMovement : public engine::Component {
+class CharMovement final : public engine::Component {
  public:
   CharMovement() = default;
   // A copy starts unset: its own set-up finds everything and places its own move controller.
