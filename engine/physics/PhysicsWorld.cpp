@@ -1005,12 +1005,22 @@ PhysicsWorld::Impl::BodyState* PhysicsWorld::Impl::BodyAbove::Get() {
 // met below the root, the one above the root). A branch that was moved under another body (or out
 // from under one) changes hands here.
 void PhysicsWorld::Impl::MovedBranch(Object& o, const Object& root, BodyState* nearest, BodyAbove* above) {
-  if (BodyState* own = BodyOn(o)) {
+  // One look over the components for a body and for colliders: most objects hold neither.
+  BodyState* own = nullptr;
+  bool colliders = false;
+  for (const auto& c : o.components()) {
+    if (RigidBody* rb = AsBody(*c)) {
+      if (own == nullptr) own = rb->state_;
+    } else if (AsCollider(*c) != nullptr) {
+      colliders = true;
+    }
+  }
+  if (own != nullptr) {
     if (&o != &root && o.transform().lossyScale() != own->scale) MarkBody(*own, true);
     nearest = own;
     above = nullptr;
   }
-  for (std::size_t i = 0; i < o.components().size(); ++i) {
+  for (std::size_t i = 0; colliders && i < o.components().size(); ++i) {
     auto* col = AsCollider(*o.components()[i]);
     ColliderState* s = col != nullptr ? col->state_ : nullptr;
     if (s == nullptr || !s->attached) continue;
