@@ -1,5 +1,6 @@
 #include "ui/UiReport.h"
 
+#include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -15,5 +16,11 @@ void AddUiToReport(engine::Engine& engine, nlohmann::json& report) {
   const engine::Object* label = holder->FindPath("SafeArea/CollectibleSection/CollectibleText");
   const engine::Text* text = label ? label->GetComponent<engine::Text>() : nullptr;
   j["coinCounter"] = text ? nlohmann::json(text->text()) : nlohmann::json();
+  // The part of the canvas the interface keeps to, as fractions of the screen (origin bottom left).
+  const engine::Object* safe = holder->FindPath("SafeArea");
+  if (const engine::RectTransform* rect = safe ? safe->GetComponent<engine::RectTransform>() : nullptr) {
+    j["safeArea"] = {{"anchorMin", {rect->anchorMin().x, rect->anchorMin().y}},
+                     {"anchorMax", {rect->anchorMax().x, rect->anchorMax().y}}};
+  }
   report["ui"] = j;
 }

@@ -104,6 +104,29 @@ TEST(CommandLine, BrokenContentStopsWithTheFileAndPlaceNamed) {
   EXPECT_NE(r.err.find("Scenes/Main.json: /objects/0/colour: unknown field"), std::string::npos) << r.err;
 }
 
+// The notch-free part of the screen given on the command line is where the interface goes.
+TEST(CommandLine, TheSafeAreaOnTheCommandLineFramesTheInterface) {
+  struct Case {
+    std::vector<std::string> args;
+    float minY, maxY;
+  };
+  for (const Case& c : {Case{{}, 0.0f, 1.0f},
+                        Case{{"--device", "1080x2400", "--safe-area", "0,80,1080,2200"}, 80.0f / 2400, 2280.0f / 2400}}) {
+    TempDir dir("safearea");
+    std::vector<std::string> args = {"--headless", "--seconds", "0.5", "--data-dir", dir / "data", "--report",
+                                     dir / "report.json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = RunGame(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto safe = nlohmann::json::parse(ReadFile(dir / "report.json"))["ui"]["safeArea"];
+    ASSERT_TRUE(safe.is_object()) << safe.dump();
+    EXPECT_NEAR(safe["anchorMin"][0].get<float>(), 0.0f, 1e-4f);
+    EXPECT_NEAR(safe["anchorMin"][1].get<float>(), c.minY, 1e-4f);
+    EXPECT_NEAR(safe["anchorMax"][0].get<float>(), 1.0f, 1e-4f);
+    EXPECT_NEAR(safe["anchorMax"][1].get<float>(), c.maxY, 1e-4f);
+  }
+}
+
 TEST(CommandLine, WithoutADisplayTheWindowModeSaysSo) {
   ProcessOptions o;
   o.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};

@@ -28,7 +28,7 @@ struct Sweep {
   const char* name;
   bool kinematic;
   Driver::Mode mode;
-  bool sphere = false;  // the probe a small ball rather than a box
+  enum class Shape { Box, Ball, Capsule } shape = Shape::Box;  // the probe's; each narrower than a step
 };
 
 class SweepTest : public PhysicsTest, public ::testing::WithParamInterface<Sweep> {};
@@ -42,12 +42,18 @@ TEST_P(SweepTest, AMovingTriggerTouchesEachBoxOfARowOnce) {
     cells.push_back(&cell);
   }
   Object& probe = Make("Probe", Vec3(0));
-  if (GetParam().sphere) {
+  // Narrower than a step, so that it leaves one box and enters the next at once.
+  if (GetParam().shape == Sweep::Shape::Ball) {
     auto& ball = probe.AddComponent<engine::SphereCollider>();
     ball.SetRadius(0.05f);
     ball.SetTrigger(true);
+  } else if (GetParam().shape == Sweep::Shape::Capsule) {
+    auto& capsule = probe.AddComponent<engine::CapsuleCollider>();
+    capsule.SetRadius(0.04f);
+    capsule.SetHeight(0.4f);
+    capsule.SetTrigger(true);
   } else {
-    Box(probe, Vec3(0.1f), true);  // shorter than a step, so that it leaves one box and enters the next at once
+    Box(probe, Vec3(0.1f), true);
   }
   RigidBody& body = Body(probe, GetParam().kinematic);
   auto& driver = probe.AddComponent<Driver>();
@@ -88,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Movers, SweepTest,
                                            Sweep{"KinematicByTransform", true, Driver::Mode::Transform},
                                            Sweep{"DynamicVelocityEveryStep", false,
                                                  Driver::Mode::VelocityEveryStep},
-                                           Sweep{"KinematicBall", true, Driver::Mode::Velocity, true}),
+                                           Sweep{"KinematicBall", true, Driver::Mode::Velocity, Sweep::Shape::Ball},
+                                           Sweep{"KinematicCapsule", true, Driver::Mode::Velocity,
+                                                 Sweep::Shape::Capsule}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A level is built in one frame: hundreds of trigger boxes join the world together. Bodies at rest
@@ -326,7 +334,7 @@ TEST_F(PhysicsTest, EachSolidPartOfABodyReportsAsItself) {
 struct Change {
   friend void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
   const char* name;
-  enum class Kind { Move, ScaleUp, ScaledParent } kind;
+  enum class Kind { Move, ScaleUp, ScaledParent, Centre } kind;
 };
 
 class StaticTest : public PhysicsTest, public ::testing::WithParamInterface<Change> {};
@@ -338,7 +346,7 @@ TEST_P(StaticTest, StaticCollidersFollowTheirTransforms) {
   Object& parent = scene.CreateObject("Parent");
   if (GetParam().kind == Change::Kind::ScaledParent) parent.transform().SetLocalScale(Vec3(4, 1, 1));
   Object& cell = Make("Cell", Vec3(1.5f, 0, 0), &parent);  // reaches from 1 to 2 unscaled
-  Box(cell, Vec3(1), true);
+  engine::BoxCollider& box = Box(cell, Vec3(1), true);
   Step();
   if (GetParam().kind == Change::Kind::ScaledParent) {
     EXPECT_EQ(Of(probe).triggers, 1);                // 4 wide from the start: from -0.5 to 3.5
@@ -347,6 +355,7 @@ TEST_P(StaticTest, StaticCollidersFollowTheirTransforms) {
     EXPECT_EQ(Of(probe).triggers, 0);
     if (GetParam().kind == Change::Kind::Move) cell.transform().SetPosition(Vec3(0.5f, 0, 0));
     if (GetParam().kind == Change::Kind::ScaleUp) cell.transform().SetLocalScale(Vec3(4, 1, 1));
+    if (GetParam().kind == Change::Kind::Centre) box.SetCenter(Vec3(-1, 0, 0));  // now from 0 to 1
   }
   Step();
   EXPECT_EQ(Of(probe).triggers, GetParam().kind == Change::Kind::ScaledParent ? 0 : 1);
@@ -382,7 +391,8 @@ TEST_F(PhysicsTest, ABoxTurningOffTheAxesKeepsItsContacts) {
 INSTANTIATE_TEST_SUITE_P(Changes, StaticTest,
                          ::testing::Values(Change{"MovedOntoTheProbe", Change::Kind::Move},
                                            Change{"ScaledUp", Change::Kind::ScaleUp},
-                                           Change{"UnderAScaledParent", Change::Kind::ScaledParent}),
+                                           Change{"UnderAScaledParent", Change::Kind::ScaledParent},
+                                           Change{"CentreMovedOntoTheProbe", Change::Kind::Centre}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, AColliderChangesHandsWithItsParent) {
