@@ -103,7 +103,17 @@ TEST(Autoplay, TheExecutablePlaysFiveLevelsAndItsRecordingReplaysTheSame) {
   const auto a = nlohmann::json::parse(ReadFile(again));
   EXPECT_FALSE(a.contains("autoplay"));
   EXPECT_EQ(a["prefs"], r["prefs"]);
-  EXPECT_EQ(a["analytics"].size(), r["analytics"].size());
+  // The analytics of both: each level started and finished, in order (sessions differ by process).
+  ASSERT_EQ(r["analytics"].size(), 10u);
+  ASSERT_EQ(a["analytics"].size(), r["analytics"].size());
+  for (std::size_t i = 0; i < 10; ++i) {
+    const nlohmann::json& event = r["analytics"][i];
+    EXPECT_EQ(event["event"], i % 2 == 0 ? "level_started" : "level_finished") << i;
+    EXPECT_EQ(event["levelNumber"], std::to_string(i / 2 + 1)) << i;
+    EXPECT_EQ(a["analytics"][i]["event"], event["event"]) << i;
+    EXPECT_EQ(a["analytics"][i]["levelNumber"], event["levelNumber"]) << i;
+    EXPECT_EQ(a["analytics"][i]["time"], event["time"]) << i;
+  }
   EXPECT_EQ(a["run"], r["run"]);
   EXPECT_EQ(a["level"], r["level"]);
   EXPECT_DOUBLE_EQ(a["seconds"].get<double>(), r["seconds"].get<double>());
