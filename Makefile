@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps configure build play test test-asan bench format clean
+.PHONY: all deps configure build play test test-asan bench format format-check clean
 
 all: build
 
@@ -38,6 +38,10 @@ bench: build
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails, naming the files, when a source is not as `make format` leaves it.
+format-check:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf build

@@ -17,9 +17,11 @@ struct Payload : engine::Component {
 // One frame of a scene of 1,000 objects, each with a frame-tick component that does nothing.
 void BM_FrameWith1000TickingObjects(benchmark::State& state) {
   engine::Engine e;
-  for (int i = 0; i < 1000; ++i) e.scene().CreateObject("O" + std::to_string(i)).AddComponent<Idle>();
+  for (int i = 0; i < 1000; ++i)
+    e.scene().CreateObject("O" + std::to_string(i)).AddComponent<Idle>();
   e.Frame(1.0 / 60.0);
-  for (auto _ : state) e.Frame(1.0 / 60.0);
+  for (auto _ : state)
+    e.Frame(1.0 / 60.0);
   state.counters["objects"] = static_cast<double>(e.scene().objectCount());
 }
 BENCHMARK(BM_FrameWith1000TickingObjects)->Unit(benchmark::kMicrosecond);
@@ -27,7 +29,8 @@ BENCHMARK(BM_FrameWith1000TickingObjects)->Unit(benchmark::kMicrosecond);
 // Baseline: the same frame with nothing in the scene.
 void BM_EmptyFrame(benchmark::State& state) {
   engine::Engine e;
-  for (auto _ : state) e.Frame(1.0 / 60.0);
+  for (auto _ : state)
+    e.Frame(1.0 / 60.0);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
@@ -47,7 +50,8 @@ void BM_PlaceAndDestroy1000Copies(benchmark::State& state) {
       e.scene().Instantiate(proto, &world, engine::Vec3(static_cast<float>(i), 0, 0), engine::IdentityQuat());
     }
     e.Frame(1.0 / 60.0);  // their second creation phase
-    while (world.childCount() > 0) e.scene().Destroy(world.child(0));
+    while (world.childCount() > 0)
+      e.scene().Destroy(world.child(0));
     e.scene().FlushDestroyed();
   }
 }

@@ -42,7 +42,8 @@ class Run {
     const AppOptions& o = context_.options;
     EngineOptions eo;
     eo.seed = o.seed;
-    if (o.headless) eo.wallClock = [this] { return HeadlessEpoch + (engine_ ? engine_->time().unscaledTime : 0.0); };
+    if (o.headless)
+      eo.wallClock = [this] { return HeadlessEpoch + (engine_ ? engine_->time().unscaledTime : 0.0); };
     engine_ = std::make_unique<Engine>(std::move(eo));
     Engine& engine = *engine_;
 
@@ -121,7 +122,8 @@ class Run {
         last = now;
       }
       const double frameEnd = engine.time().unscaledTime + dt;
-      const Vec2 screenSize(static_cast<float>(engine.screen().width), static_cast<float>(engine.screen().height));
+      const Vec2 screenSize(static_cast<float>(engine.screen().width),
+                            static_cast<float>(engine.screen().height));
       if (replay_) replay_->ApplyFrame(frameEnd, screenSize, input);
       if (game_.beforeFrame) game_.beforeFrame(engine);
       if (recorder_) recorder_->RecordFrame(frameEnd, input);
@@ -132,7 +134,8 @@ class Run {
         window_->Present();
       }
       const auto& at = context_.options.screenshotAt;
-      if (!context_.options.screenshot.empty() && !screenshotTaken_ && at && engine.time().time + 1e-9 >= *at) {
+      if (!context_.options.screenshot.empty() && !screenshotTaken_ && at &&
+          engine.time().time + 1e-9 >= *at) {
         TakeScreenshot();
       }
       if (window_) Pace(last);
@@ -212,7 +215,8 @@ int RunApp(int argc, char** argv, const GameDescription& game) {
     std::cerr << game.program << ": --headless needs --seconds, --replay or a mode that plays by itself\n";
     return 2;
   }
-  context.contentDir = o.contentDir.empty() ? ExecutableFolder() / "content" : std::filesystem::path(o.contentDir);
+  context.contentDir =
+      o.contentDir.empty() ? ExecutableFolder() / "content" : std::filesystem::path(o.contentDir);
   if (!std::filesystem::is_directory(context.contentDir)) {
     std::cerr << game.program << ": no content folder at " << context.contentDir.string()
               << " (build the game, or name one with --content)\n";

@@ -36,7 +36,8 @@ void InstallModules(Engine& engine, const AppContext& context, bool gl) {
   engine.EmplaceModule<Content>(context.contentDir);
   engine.EmplaceModule<Input>();
   engine.EmplaceModule<FilePreferences>(context.dataDir);
-  engine.AddModule(std::make_unique<FileAnalytics>(context.dataDir, [&engine] { return engine.WallClockNow(); }));
+  engine.AddModule(
+      std::make_unique<FileAnalytics>(context.dataDir, [&engine] { return engine.WallClockNow(); }));
   engine.EmplaceModule<PhysicsWorld>();
   engine.EmplaceModule<Tweens>(engine);
   // Headless runs stay silent and follow the game clock; a window plays through OpenAL.

@@ -13,8 +13,8 @@ namespace {
   throw UsageError(option + " expects " + expected + ", got '" + value + "'");
 }
 
-std::vector<long long> Numbers(const std::string& option, const std::string& value, char sep, std::size_t count,
-                               const std::string& expected) {
+std::vector<long long> Numbers(const std::string& option, const std::string& value, char sep,
+                               std::size_t count, const std::string& expected) {
   std::vector<long long> out;
   std::size_t start = 0;
   while (true) {
@@ -102,7 +102,8 @@ AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<
     } else if (arg == "--device") {
       const std::string v = value();
       const auto n = Numbers(arg, v, 'x', 2, "WIDTHxHEIGHT such as 1080x2340");
-      if (n[0] < 16 || n[1] < 16 || n[0] > 16384 || n[1] > 16384) Bad(arg, "a size from 16x16 to 16384x16384", v);
+      if (n[0] < 16 || n[1] < 16 || n[0] > 16384 || n[1] > 16384)
+        Bad(arg, "a size from 16x16 to 16384x16384", v);
       o.deviceWidth = static_cast<int>(n[0]);
       o.deviceHeight = static_cast<int>(n[1]);
     } else if (arg == "--safe-area") {
@@ -116,7 +117,8 @@ AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<
       const std::string v = value();
       char* end = nullptr;
       const double t = std::strtod(v.c_str(), &end);
-      if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(t) || t < 0.0) Bad(arg, "a time in seconds", v);
+      if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(t) || t < 0.0)
+        Bad(arg, "a time in seconds", v);
       o.screenshotAt = t;
     } else {
       bool matched = false;
@@ -171,7 +173,8 @@ std::string UsageText(const std::string& program, const std::vector<OptionSpec>&
     s << "  " << left << option.help << "\n";
   }
   s << "  --help                show this text\n\n"
-    << "Exit codes: 0 done, 1 cannot start (no display, missing content), 2 bad command line, 3 errors under --strict.\n";
+    << "Exit codes: 0 done, 1 cannot start (no display, missing content), 2 bad command line, 3 errors under "
+       "--strict.\n";
   return s.str();
 }
 

@@ -30,7 +30,7 @@ struct AppOptions {
   bool headless = false;
   bool help = false;
   bool strict = false;
-  std::string dataDir;  // empty: the default data folder
+  std::string dataDir;     // empty: the default data folder
   std::string contentDir;  // empty: beside the executable
   std::uint64_t seed = 1;
   std::optional<double> seconds;

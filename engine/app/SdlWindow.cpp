@@ -55,7 +55,9 @@ SdlWindow::~SdlWindow() {
   SDL_Quit();
 }
 
-void SdlWindow::SetSwapInterval(int interval) { SDL_GL_SetSwapInterval(interval); }
+void SdlWindow::SetSwapInterval(int interval) {
+  SDL_GL_SetSwapInterval(interval);
+}
 
 int SdlWindow::drawableWidth() const {
   int w = 0, h = 0;
@@ -69,12 +71,15 @@ int SdlWindow::drawableHeight() const {
   return h;
 }
 
-void SdlWindow::Present() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::Present() {
+  SDL_GL_SwapWindow(window_);
+}
 
 Vec2 SdlWindow::ToGamePixels(float windowX, float windowY, const Screen& screen) const {
   // The window shows the whole game screen: scale, and turn y upwards.
   const float x = windowX * static_cast<float>(screen.width) / static_cast<float>(width_);
-  const float y = (static_cast<float>(height_) - windowY) * static_cast<float>(screen.height) / static_cast<float>(height_);
+  const float y = (static_cast<float>(height_) - windowY) * static_cast<float>(screen.height) /
+                  static_cast<float>(height_);
   return {x, y};
 }
 
@@ -89,7 +94,8 @@ bool SdlWindow::PumpEvents(Input& input, const Screen& screen) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as touches
-        const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : 2);
+        const int button =
+            e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : 2);
         const Vec2 p = ToGamePixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), screen);
         if (e.type == SDL_MOUSEBUTTONDOWN) {
           input.PressMouse(button, p);
@@ -105,8 +111,9 @@ bool SdlWindow::PumpEvents(Input& input, const Screen& screen) {
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
-        const Vec2 p = ToGamePixels(e.tfinger.x * static_cast<float>(width_), e.tfinger.y * static_cast<float>(height_), screen);
-        const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+        const Vec2 p = ToGamePixels(e.tfinger.x * static_cast<float>(width_),
+                                    e.tfinger.y * static_cast<float>(height_), screen);
+        const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                  : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                           : TouchPhase::Moved;
         input.TouchEvent(static_cast<int>(e.tfinger.fingerId), phase, p);

@@ -7,9 +7,12 @@
 
 namespace engine {
 
-Component::Component(const Component& other) : detail::Tracked(other), type_(other.type_), enabled_(other.enabled_) {}
+Component::Component(const Component& other)
+    : detail::Tracked(other), type_(other.type_), enabled_(other.enabled_) {}
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
 
 Scene& Component::scene() const {
   Scene* s = owner_ ? owner_->scene() : nullptr;
@@ -17,7 +20,9 @@ Scene& Component::scene() const {
   return *s;
 }
 
-Engine& Component::engine() const { return scene().engine(); }
+Engine& Component::engine() const {
+  return scene().engine();
+}
 
 const std::string& Component::typeName() const {
   static const std::string unknown = "Component";

@@ -48,9 +48,9 @@ class Component : public detail::Tracked {
   const std::string& typeName() const;
 
   // Hooks, in the order of a component's life.
-  virtual void OnCreate() {}   // first creation phase: when the object is made
-  virtual void OnEnable() {}   // becomes active and enabled
-  virtual void OnStart() {}    // second creation phase: after every object of the scene exists
+  virtual void OnCreate() {}  // first creation phase: when the object is made
+  virtual void OnEnable() {}  // becomes active and enabled
+  virtual void OnStart() {}   // second creation phase: after every object of the scene exists
   virtual void OnPhysicsStep() {}
   virtual void OnTick() {}
   virtual void OnLateTick() {}
@@ -70,8 +70,8 @@ class Component : public detail::Tracked {
   Object* owner_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
-  bool created_ = false;       // first phase ran
-  bool started_ = false;       // second phase ran
+  bool created_ = false;  // first phase ran
+  bool started_ = false;  // second phase ran
   bool startQueued_ = false;
   bool enabledState_ = false;  // OnEnable was called and OnDisable not yet
   bool dead_ = false;

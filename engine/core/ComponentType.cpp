@@ -42,7 +42,8 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const {
 
 std::vector<std::string> ComponentRegistry::Names() const {
   std::vector<std::string> names;
-  for (const auto& [n, t] : types_) names.push_back(n);
+  for (const auto& [n, t] : types_)
+    names.push_back(n);
   return names;
 }
 

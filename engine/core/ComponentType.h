@@ -25,7 +25,7 @@ enum HookBits : std::uint32_t {
 struct ComponentType {
   std::string name;
   std::uint32_t hooks = 0;
-  std::function<std::unique_ptr<Component>()> create;                  // empty when not default-constructible
+  std::function<std::unique_ptr<Component>()> create;                 // empty when not default-constructible
   std::function<std::unique_ptr<Component>(const Component&)> clone;  // empty when not copyable
   std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
 
@@ -58,7 +58,9 @@ ComponentType& ComponentType::Of() {
       t->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     }
     if constexpr (std::is_copy_constructible_v<T>) {
-      t->clone = [](const Component& c) { return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c))); };
+      t->clone = [](const Component& c) {
+        return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));
+      };
     }
     return t;
   }();
@@ -88,7 +90,9 @@ class ComponentRegistry {
 // Adds an operation that can be invoked by name on components of class T.
 template <class T>
 void AddOperation(std::string name, void (T::*method)()) {
-  ComponentType::Of<T>().operations[std::move(name)] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+  ComponentType::Of<T>().operations[std::move(name)] = [method](Component& c) {
+    (static_cast<T&>(c).*method)();
+  };
 }
 
 }  // namespace engine

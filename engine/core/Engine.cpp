@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 Engine* g_current = nullptr;
 std::uint64_t g_serial = 0;
-}
+}  // namespace
 
 Engine::Engine(EngineOptions options)
     : random_(options.seed),
@@ -34,7 +34,9 @@ Engine::~Engine() {
   if (g_current == this) g_current = previous_;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+  return g_current;
+}
 
 Engine& Engine::Get() {
   if (g_current == nullptr) throw Error("no engine is running");
@@ -60,17 +62,21 @@ void Engine::Frame(double realDelta) {
   scene_->RunStarts();
   scene_->RunTicks();
   timers_.Advance();
-  for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->Update();
+  for (std::size_t i = 0; i < modules_.size(); ++i)
+    modules_[i]->Update();
   scene_->RunLateTicks();
-  for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->LateUpdate();
-  for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->EndFrame();
+  for (std::size_t i = 0; i < modules_.size(); ++i)
+    modules_[i]->LateUpdate();
+  for (std::size_t i = 0; i < modules_.size(); ++i)
+    modules_[i]->EndFrame();
   scene_->FlushDestroyed();
 }
 
 void Engine::PhysicsStep() {
   ++time_.physicsStepCount;
   scene_->RunPhysicsSteps();
-  for (std::size_t i = 0; i < modules_.size(); ++i) modules_[i]->PhysicsStep(time_.fixedDeltaTime);
+  for (std::size_t i = 0; i < modules_.size(); ++i)
+    modules_[i]->PhysicsStep(time_.fixedDeltaTime);
 }
 
 void Engine::Report(const Component* c, const char* hook, const std::string& message) {

@@ -16,8 +16,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/ComponentType.h"
-#include "engine/core/Errors.h"
 #include "engine/core/ErrorLog.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Module.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"

@@ -14,7 +14,7 @@ namespace engine {
 class ErrorLog {
  public:
   struct Entry {
-    std::string where;    // "Object/Component.Hook"
+    std::string where;  // "Object/Component.Hook"
     std::string message;
     std::size_t count = 0;
   };

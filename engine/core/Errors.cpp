@@ -7,7 +7,8 @@ ArgumentOutOfRange::ArgumentOutOfRange(std::string parameter, long long value)
       parameter_(std::move(parameter)),
       value_(value) {}
 
-FileNotFound::FileNotFound(std::string path, const std::string& message) : Error(message), path_(std::move(path)) {}
+FileNotFound::FileNotFound(std::string path, const std::string& message)
+    : Error(message), path_(std::move(path)) {}
 
 KeyNotFound::KeyNotFound(std::string key) : Error("key not found: " + key), key_(std::move(key)) {}
 

@@ -23,7 +23,8 @@ std::string FormatGeneral(float value) {
 std::string FormatGrouped(std::int64_t value) {
   const bool negative = value < 0;
   // Work in unsigned so that the most negative value does not overflow.
-  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   std::string digits = std::to_string(magnitude);
   std::string out;
   out.reserve(digits.size() + digits.size() / 3 + 1);

@@ -8,7 +8,8 @@
 namespace engine {
 
 ObjectList::~ObjectList() {
-  for (Object* o : items_) delete o;
+  for (Object* o : items_)
+    delete o;
 }
 
 void ObjectList::push_back(std::unique_ptr<Object> object) {
@@ -46,7 +47,8 @@ void Object::SetActive(bool active) {
 
 void Object::RecomputeActive(bool parentActive) {
   activeInHierarchy_ = activeSelf_ && parentActive;
-  for (auto& c : children_) c->RecomputeActive(activeInHierarchy_);
+  for (auto& c : children_)
+    c->RecomputeActive(activeInHierarchy_);
 }
 
 std::size_t Object::siblingIndex() const {
@@ -156,7 +158,8 @@ void Object::RemoveComponent(Component& component) {
     scene_->KillComponent(component);
     return;
   }
-  auto it = std::find_if(components_.begin(), components_.end(), [&](const auto& p) { return p.get() == &component; });
+  auto it = std::find_if(components_.begin(), components_.end(),
+                         [&](const auto& p) { return p.get() == &component; });
   if (it != components_.end()) components_.erase(it);
 }
 
@@ -168,7 +171,8 @@ std::unique_ptr<Object> Object::Clone() const {
   copy->components_.reserve(components_.size());
   for (const auto& c : components_) {
     if (c->dead_) continue;
-    if (!c->type_ || !c->type_->clone) throw Error("component " + c->typeName() + " of " + name_ + " cannot be copied");
+    if (!c->type_ || !c->type_->clone)
+      throw Error("component " + c->typeName() + " of " + name_ + " cannot be copied");
     std::unique_ptr<Component> cc = c->type_->clone(*c);
     cc->owner_ = copy.get();
     cc->type_ = c->type_;

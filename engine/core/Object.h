@@ -153,7 +153,8 @@ class Object : public detail::Tracked {
   template <class F>
   void ForEachInTree(F&& fn) {
     fn(*this);
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->ForEachInTree(fn);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+      children_[i]->ForEachInTree(fn);
   }
 
  private:
@@ -166,7 +167,8 @@ class Object : public detail::Tracked {
       if (c->dead_) continue;
       if (T* t = As<T>(*c)) out.push_back(t);
     }
-    for (const auto& ch : children_) ch->CollectInChildren(out, includeInactive);
+    for (const auto& ch : children_)
+      ch->CollectInChildren(out, includeInactive);
   }
   std::unique_ptr<Object> DetachChild(Object& child);
   void RecomputeActive(bool parentActive);

@@ -21,7 +21,8 @@ Object& Scene::CreateObject(std::string name, Object* parent) {
 }
 
 void Scene::Attach(std::unique_ptr<Object> root, Object* parent) {
-  if (parent && (parent->scene_ != this || parent->dead_)) throw Error("parent " + parent->name() + " is not in this scene");
+  if (parent && (parent->scene_ != this || parent->dead_))
+    throw Error("parent " + parent->name() + " is not in this scene");
   Object& r = *root;
   r.parent_ = parent;
   if (parent) {
@@ -46,7 +47,8 @@ void Scene::Awaken(Object& root) {
   root.ForEachInTree([&](Object& o) { tree.push_back(&o); });
   for (Object* o : tree) {
     if (o->dead_ || o->dying_) continue;
-    for (std::size_t i = 0; i < o->components_.size(); ++i) UpdateComponentState(*o->components_[i]);
+    for (std::size_t i = 0; i < o->components_.size(); ++i)
+      UpdateComponentState(*o->components_[i]);
   }
 }
 
@@ -80,7 +82,9 @@ Object& Scene::Instantiate(const Object& prototype, Object* parent) {
   return ref;
 }
 
-void Scene::ComponentAdded(Component& c) { UpdateComponentState(c); }
+void Scene::ComponentAdded(Component& c) {
+  UpdateComponentState(c);
+}
 
 void Scene::UpdateComponentState(Component& c) {
   if (c.dead_) return;
@@ -114,13 +118,15 @@ void Scene::RefreshActive(Object& object) {
         o.activeInHierarchy_ = now;
         changed.push_back(&o);
       }
-      for (auto& ch : o.children_) Run(*ch, now, changed);
+      for (auto& ch : o.children_)
+        Run(*ch, now, changed);
     }
   };
   Walk::Run(object, object.parent_ ? object.parent_->activeInHierarchy_ : true, changed);
   for (Object* o : changed) {
     if (o->dead_) continue;
-    for (std::size_t i = 0; i < o->components_.size(); ++i) UpdateComponentState(*o->components_[i]);
+    for (std::size_t i = 0; i < o->components_.size(); ++i)
+      UpdateComponentState(*o->components_[i]);
   }
 }
 
@@ -230,8 +236,10 @@ void Scene::Destroy(Object& object, float delay) {
 
 void Scene::DestroyAll() {
   std::vector<Object*> all;
-  for (Object* r : roots_) all.push_back(r);
-  for (Object* r : all) Destroy(*r);
+  for (Object* r : roots_)
+    all.push_back(r);
+  for (Object* r : all)
+    Destroy(*r);
 }
 
 std::unique_ptr<Object> Scene::DetachRoot(Object& object) {

@@ -19,10 +19,12 @@ void Screen::SetResolution(int w, int h, bool fullscreen, int refresh) {
 }
 
 Rect Screen::safeArea() const {
-  if (deviceWidth <= 0 || deviceHeight <= 0) return {0, 0, static_cast<float>(width), static_cast<float>(height)};
+  if (deviceWidth <= 0 || deviceHeight <= 0)
+    return {0, 0, static_cast<float>(width), static_cast<float>(height)};
   const float sx = static_cast<float>(width) / static_cast<float>(deviceWidth);
   const float sy = static_cast<float>(height) / static_cast<float>(deviceHeight);
-  return {deviceSafeArea.x * sx, deviceSafeArea.y * sy, deviceSafeArea.width * sx, deviceSafeArea.height * sy};
+  return {deviceSafeArea.x * sx, deviceSafeArea.y * sy, deviceSafeArea.width * sx,
+          deviceSafeArea.height * sy};
 }
 
 }  // namespace engine

@@ -12,10 +12,10 @@ struct Time {
   float deltaTime = 0.0f;          // game time of this frame
   float unscaledDeltaTime = 0.0f;  // real time of this frame
   float timeScale = 1.0f;
-  float fixedDeltaTime = 0.02f;    // the physics step
-  float maximumDeltaTime = 0.333f; // a frame never counts for more than this
-  double time = 0.0;               // game time since start
-  double unscaledTime = 0.0;       // real time since start
+  float fixedDeltaTime = 0.02f;     // the physics step
+  float maximumDeltaTime = 0.333f;  // a frame never counts for more than this
+  double time = 0.0;                // game time since start
+  double unscaledTime = 0.0;        // real time since start
   std::uint64_t frameCount = 0;
   std::uint64_t physicsStepCount = 0;
 };

@@ -29,7 +29,8 @@ void Timers::InvokeRepeating(Component& owner, std::string name, float delay, fl
   Schedule(owner, std::move(name), delay, std::max(interval, 0.0f), std::move(call));
 }
 
-void Timers::Schedule(Component& owner, std::string name, float delay, float interval, std::function<void()> call) {
+void Timers::Schedule(Component& owner, std::string name, float delay, float interval,
+                      std::function<void()> call) {
   calls_.push_back(Call{Handle<Component>(&owner), &owner, std::move(name), std::move(call),
                         engine_.time().time + std::max(delay, 0.0f), interval, order_++});
 }
@@ -115,10 +116,12 @@ void Timers::Advance() {
       if (!calls_[i].cancelled && calls_[i].due <= now + Slack) due.push_back(i);
     }
     std::sort(due.begin(), due.end(), [&](std::size_t a, std::size_t b) {
-      return calls_[a].due != calls_[b].due ? calls_[a].due < calls_[b].due : calls_[a].order < calls_[b].order;
+      return calls_[a].due != calls_[b].due ? calls_[a].due < calls_[b].due
+                                            : calls_[a].order < calls_[b].order;
     });
     std::vector<std::uint64_t> orders;
-    for (std::size_t i : due) orders.push_back(calls_[i].order);
+    for (std::size_t i : due)
+      orders.push_back(calls_[i].order);
     for (std::uint64_t order : orders) {
       // Look the entry up again: a call that fired may have scheduled more and moved the vector.
       auto it = std::find_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.order == order; });

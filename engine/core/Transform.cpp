@@ -41,11 +41,13 @@ void Transform::MarkDirty() const {
   // its parent, which clears the parent's flag. So the walk stops at the first dirty node.
   if (dirty_) return;
   dirty_ = true;
-  for (std::size_t i = 0; i < owner_.childCount(); ++i) owner_.child(i).transform().MarkDirty();
+  for (std::size_t i = 0; i < owner_.childCount(); ++i)
+    owner_.child(i).transform().MarkDirty();
 }
 
 void Transform::Refresh() const {
-  const Mat4 local = glm::translate(Mat4(1.0f), position_) * glm::mat4_cast(rotation_) * glm::scale(Mat4(1.0f), scale_);
+  const Mat4 local =
+      glm::translate(Mat4(1.0f), position_) * glm::mat4_cast(rotation_) * glm::scale(Mat4(1.0f), scale_);
   if (const Transform* p = parent()) {
     world_ = p->localToWorld() * local;
     worldRotation_ = p->rotation() * rotation_;
@@ -61,7 +63,9 @@ const Mat4& Transform::localToWorld() const {
   return world_;
 }
 
-Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+Vec3 Transform::position() const {
+  return Vec3(localToWorld()[3]);
+}
 
 Quat Transform::rotation() const {
   if (dirty_) Refresh();

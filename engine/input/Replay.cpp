@@ -34,11 +34,7 @@ struct Kind {
   std::initializer_list<const char*> fields;
 };
 const Kind Kinds[] = {
-    {"mouse", {"x", "y", "button"}},
-    {"touch", {"id", "x", "y"}},
-    {"key", {}},
-    {"swipe", {}},
-    {"end", {}},
+    {"mouse", {"x", "y", "button"}}, {"touch", {"id", "x", "y"}}, {"key", {}}, {"swipe", {}}, {"end", {}},
 };
 
 bool KnownField(const std::string& field) {
@@ -252,7 +248,8 @@ Replay Replay::Parse(std::istream& in, std::string sourceName) {
                     " given");
       kind = &k;
     }
-    if (kind == nullptr) reader.Fail("no event: expected one of \"mouse\", \"touch\", \"key\", \"swipe\" or \"end\"");
+    if (kind == nullptr)
+      reader.Fail("no event: expected one of \"mouse\", \"touch\", \"key\", \"swipe\" or \"end\"");
     for (const auto& item : line.items()) {
       const std::string& field = item.key();
       if (field == "t" || field == kind->name) continue;

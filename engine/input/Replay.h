@@ -15,8 +15,8 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,9 +65,7 @@ class Replay {
   void ApplyFrame(double frameTime, Vec2 screenSize, Input& input);
   // Every event has been applied.
   // Every event has been applied, and the run has reached the replay's end mark if it has one.
-  bool finished() const {
-    return next_ >= events_.size() && (!end_ || clock_ + Tolerance >= *end_);
-  }
+  bool finished() const { return next_ >= events_.size() && (!end_ || clock_ + Tolerance >= *end_); }
   // The time of the last event (0 for an empty replay).
   double endTime() const {
     const double last = events_.empty() ? 0.0 : events_.back().t;
@@ -86,7 +84,7 @@ class Replay {
   std::vector<ReplayEvent> events_;
   std::size_t next_ = 0;
   std::optional<double> end_;  // from an "end" line
-  double clock_ = 0.0;          // the frame time last applied
+  double clock_ = 0.0;         // the frame time last applied
 };
 
 }  // namespace engine

@@ -28,7 +28,9 @@ Quat EulerToQuat(Vec3 degrees);
 Vec3 QuatToEuler(const Quat& q);
 
 // Identity rotation.
-inline Quat IdentityQuat() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quat IdentityQuat() {
+  return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 // Spherical interpolation with t in [0, 1] (not clamped), along the shorter arc.
 Quat Slerp(const Quat& a, const Quat& b, float t);
@@ -39,9 +41,17 @@ Quat Nlerp(const Quat& a, const Quat& b, float t);
 // Moves `from` straight towards `to` by at most `maxStep`; lands exactly on `to` when it is that close.
 Vec3 MoveTowards(Vec3 from, Vec3 to, float maxStep);
 
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * t;
+}
+inline float Clamp(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+  return Clamp(v, 0.0f, 1.0f);
+}
 
 }  // namespace engine

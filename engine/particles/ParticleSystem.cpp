@@ -61,7 +61,8 @@ void ParticleSystem::ReadFields(FieldReader& r) {
     }
     std::sort(bursts.begin(), bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
   }
-  shape = r.GetEnum("shape", shape, {{"Sphere", Shape::Sphere}, {"Hemisphere", Shape::Hemisphere}, {"Cone", Shape::Cone}});
+  shape = r.GetEnum("shape", shape,
+                    {{"Sphere", Shape::Sphere}, {"Hemisphere", Shape::Hemisphere}, {"Cone", Shape::Cone}});
   radius = r.GetFloat("radius", radius);
   angle = r.GetFloat("angle", angle);
   if (const nlohmann::json* raw = r.GetRaw("colors")) {
@@ -104,12 +105,17 @@ void ParticleSystem::Play() {
   nextBurst_ = 0;
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Stop() {
+  playing_ = false;
+}
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+  particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
-  for (int i = 0; i < count; ++i) EmitOne();
+  for (int i = 0; i < count; ++i)
+    EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
@@ -149,14 +155,17 @@ void ParticleSystem::EmitOne() {
   particles_.push_back(p);
 }
 
-void ParticleSystem::OnTick() { Simulate(engine().time().deltaTime); }
+void ParticleSystem::OnTick() {
+  Simulate(engine().time().deltaTime);
+}
 
 void ParticleSystem::Simulate(float dt) {
   if (dt <= 0.0f) return;
   if (playing_) {
     const float before = time_;
     time_ += dt;
-    while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= time_) Emit(bursts[nextBurst_++].count);
+    while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= time_)
+      Emit(bursts[nextBurst_++].count);
     if (rate > 0.0f) {
       rateCarry_ += rate * (std::min(time_, duration) - std::min(before, duration));
       const int n = static_cast<int>(rateCarry_);
@@ -196,6 +205,8 @@ void ParticleSystem::AddParticles(ParticleDrawList& list, const Vec3& /*cameraPo
   }
 }
 
-void RegisterParticleComponents() { ComponentRegistry::Get().Register<ParticleSystem>("ParticleSystem"); }
+void RegisterParticleComponents() {
+  ComponentRegistry::Get().Register<ParticleSystem>("ParticleSystem");
+}
 
 }  // namespace engine

@@ -84,14 +84,16 @@ class BoxGrid {
     if (!Cells(lo, hi, first, last, 1 << 12)) {
       // Something huge: every box is a candidate.
       for (auto& [key, list] : cells_) {
-        for (Item* item : list) Visit(item, stamp, fn);
+        for (Item* item : list)
+          Visit(item, stamp, fn);
       }
       return;
     }
     ForCells(first, last, [&](std::uint64_t key) {
       auto it = cells_.find(key);
       if (it == cells_.end()) return;
-      for (Item* item : it->second) Visit(item, stamp, fn);
+      for (Item* item : it->second)
+        Visit(item, stamp, fn);
     });
   }
 
@@ -109,7 +111,8 @@ class BoxGrid {
   template <class Fn>
   static void ForCells(const int first[2], const int last[2], Fn&& fn) {
     for (int x = first[0]; x <= last[0]; ++x) {
-      for (int z = first[1]; z <= last[1]; ++z) fn(Key(x, z));
+      for (int z = first[1]; z <= last[1]; ++z)
+        fn(Key(x, z));
     }
   }
   static std::uint64_t Key(int x, int z) {

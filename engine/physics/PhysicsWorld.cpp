@@ -795,7 +795,8 @@ void PhysicsWorld::Impl::GridPairsOf(const ColliderState& part, const btCollisio
   btVector3 extents;
   const bool box =
       shape.getShapeType() == BOX_SHAPE_PROXYTYPE &&
-      AxisAlignedExtents(pose.getBasis(), static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), extents);
+      AxisAlignedExtents(pose.getBasis(), static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(),
+                         extents);
   const btVector3 center = pose.getOrigin();
   grid.Query(
       lo, hi, [](ColliderState& g) -> std::uint32_t& { return g.gridSeen; },

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
-#include "engine/physics/BoxGrid.h"
 #include "engine/core/Object.h"
+#include "engine/physics/BoxGrid.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"

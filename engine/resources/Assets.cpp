@@ -30,7 +30,8 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
 Sprite DecodePng(const std::vector<std::uint8_t>& bytes, const std::string& file) {
   int w = 0, h = 0, n = 0;
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
-  if (pixels == nullptr) throw ContentError(file, "", std::string("not a readable image: ") + stbi_failure_reason());
+  if (pixels == nullptr)
+    throw ContentError(file, "", std::string("not a readable image: ") + stbi_failure_reason());
   Sprite s;
   s.width = w;
   s.height = h;
@@ -41,7 +42,8 @@ Sprite DecodePng(const std::vector<std::uint8_t>& bytes, const std::string& file
 
 Sprite DeferredPng(std::vector<std::uint8_t> bytes, const std::string& file) {
   int w = 0, h = 0, n = 0;
-  if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) == 0 || w <= 0 || h <= 0) {
+  if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) == 0 || w <= 0 ||
+      h <= 0) {
     throw ContentError(file, "", std::string("not a readable image: ") + stbi_failure_reason());
   }
   Sprite s;
@@ -70,7 +72,8 @@ void WritePng(const std::filesystem::path& path, const Sprite& sprite) {
     throw Error("cannot write " + path.string() + ": the sprite's pixels do not match its size");
   }
   std::filesystem::create_directories(path.parent_path());
-  if (stbi_write_png(path.string().c_str(), sprite.width, sprite.height, 4, rgba.data(), sprite.width * 4) == 0) {
+  if (stbi_write_png(path.string().c_str(), sprite.width, sprite.height, 4, rgba.data(), sprite.width * 4) ==
+      0) {
     throw Error("cannot write " + path.string());
   }
 }
@@ -78,13 +81,16 @@ void WritePng(const std::filesystem::path& path, const Sprite& sprite) {
 namespace {
 
 std::uint32_t ReadU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
-         static_cast<std::uint32_t>(p[3]) << 24;
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
-std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t ReadU16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
   out.push_back(static_cast<std::uint8_t>(v));
@@ -94,8 +100,11 @@ void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
 }  // namespace
 
 SoundClip DecodeWav(const std::vector<std::uint8_t>& bytes, const std::string& file) {
-  auto fail = [&](const std::string& what) -> SoundClip { throw ContentError(file, "", "not a usable WAV file: " + what); };
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+  auto fail = [&](const std::string& what) -> SoundClip {
+    throw ContentError(file, "", "not a usable WAV file: " + what);
+  };
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
     return fail("no RIFF/WAVE header");
   }
   int format = 0, channels = 0, rate = 0, bits = 0;
@@ -126,10 +135,12 @@ SoundClip DecodeWav(const std::vector<std::uint8_t>& bytes, const std::string& f
   clip.sampleRate = rate;
   if (format == 1 && bits == 16) {
     clip.samples.resize(dataSize / 2);
-    for (std::size_t i = 0; i < clip.samples.size(); ++i) clip.samples[i] = static_cast<std::int16_t>(ReadU16(data + 2 * i));
+    for (std::size_t i = 0; i < clip.samples.size(); ++i)
+      clip.samples[i] = static_cast<std::int16_t>(ReadU16(data + 2 * i));
   } else if (format == 1 && bits == 8) {
     clip.samples.resize(dataSize);
-    for (std::size_t i = 0; i < dataSize; ++i) clip.samples[i] = static_cast<std::int16_t>((static_cast<int>(data[i]) - 128) << 8);
+    for (std::size_t i = 0; i < dataSize; ++i)
+      clip.samples[i] = static_cast<std::int16_t>((static_cast<int>(data[i]) - 128) << 8);
   } else {
     return fail("only 8- and 16-bit PCM are supported");
   }
@@ -151,7 +162,8 @@ void WriteWav(const std::filesystem::path& path, const SoundClip& clip) {
   PutU16(out, 16);
   out.insert(out.end(), {'d', 'a', 't', 'a'});
   PutU32(out, dataSize);
-  for (std::int16_t s : clip.samples) PutU16(out, static_cast<std::uint16_t>(s));
+  for (std::int16_t s : clip.samples)
+    PutU16(out, static_cast<std::uint16_t>(s));
   std::filesystem::create_directories(path.parent_path());
   std::ofstream f(path, std::ios::binary);
   f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));

@@ -29,8 +29,9 @@ struct SoundClip {
   int channels = 1;
   std::vector<std::int16_t> samples;  // interleaved
   float length() const {
-    return channels > 0 && sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(channels * sampleRate)
-                                          : 0.0f;
+    return channels > 0 && sampleRate > 0
+               ? static_cast<float>(samples.size()) / static_cast<float>(channels * sampleRate)
+               : 0.0f;
   }
 };
 

@@ -20,7 +20,8 @@ bool IsSafeResourcePath(std::string_view path) {
   std::size_t start = 0;
   while (start <= path.size()) {
     const std::size_t slash = path.find('/', start);
-    const std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    const std::string_view part =
+        path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (part.empty() || part == "." || part == "..") return false;
     if (slash == std::string_view::npos) break;
     start = slash + 1;
@@ -51,12 +52,18 @@ std::string Content::DisplayName(const std::filesystem::path& file) const {
 
 const char* Content::KindName(Kind k) {
   switch (k) {
-    case Kind::Template: return "template";
-    case Kind::Material: return "material";
-    case Kind::Scene: return "scene";
-    case Kind::Sprite: return "sprite";
-    case Kind::Sound: return "sound clip";
-    case Kind::Text: return "text";
+    case Kind::Template:
+      return "template";
+    case Kind::Material:
+      return "material";
+    case Kind::Scene:
+      return "scene";
+    case Kind::Sprite:
+      return "sprite";
+    case Kind::Sound:
+      return "sound clip";
+    case Kind::Text:
+      return "text";
   }
   return "resource";
 }
@@ -93,7 +100,8 @@ Content::Found Content::Locate(std::string_view path, Kind wanted) const {
     file = root_ / (base + ".json");
     json = ReadJson(file);
     const nlohmann::json& j = json;
-    const std::string kind = j.is_object() && j.contains("kind") && j["kind"].is_string() ? j["kind"].get<std::string>() : "";
+    const std::string kind =
+        j.is_object() && j.contains("kind") && j["kind"].is_string() ? j["kind"].get<std::string>() : "";
     if (kind == "template") {
       found = Kind::Template;
     } else if (kind == "material") {
@@ -196,12 +204,14 @@ std::shared_ptr<const Material> Content::LoadMaterial(std::string_view path) {
   if (const nlohmann::json* colors = r.GetRaw("colors")) {
     if (!colors->is_object()) r.Fail("colors", "expected an object of property names to colours");
     FieldReader cr(*colors, name, "/colors", this);
-    for (auto it = colors->begin(); it != colors->end(); ++it) m->SetColor(it.key(), cr.GetColor(it.key(), Color()));
+    for (auto it = colors->begin(); it != colors->end(); ++it)
+      m->SetColor(it.key(), cr.GetColor(it.key(), Color()));
   }
   if (const nlohmann::json* floats = r.GetRaw("floats")) {
     if (!floats->is_object()) r.Fail("floats", "expected an object of property names to numbers");
     FieldReader fr(*floats, name, "/floats", this);
-    for (auto it = floats->begin(); it != floats->end(); ++it) m->SetFloat(it.key(), fr.GetFloat(it.key(), 0.0f));
+    for (auto it = floats->begin(); it != floats->end(); ++it)
+      m->SetFloat(it.key(), fr.GetFloat(it.key(), 0.0f));
   }
   m->SetTexture(r.GetSprite("texture"));
   r.RefuseUnread();

@@ -9,8 +9,8 @@
 
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +55,8 @@ class Content : public Module {
   bool Exists(std::string_view path) const;
 
   // Builds objects from JSON (an object entry as content files hold it); for tools and tests.
-  std::unique_ptr<Object> BuildObject(const nlohmann::json& entry, const std::string& file, const std::string& jsonPath);
+  std::unique_ptr<Object> BuildObject(const nlohmann::json& entry, const std::string& file,
+                                      const std::string& jsonPath);
 
   // Where a content-relative file lives, for messages.
   std::string DisplayName(const std::filesystem::path& file) const;

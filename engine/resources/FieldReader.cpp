@@ -11,24 +11,35 @@ namespace engine {
 namespace {
 const char* KindOf(const nlohmann::json& v) {
   switch (v.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::boolean: return "a boolean";
-    case nlohmann::json::value_t::string: return "a string";
-    case nlohmann::json::value_t::array: return "an array";
-    case nlohmann::json::value_t::object: return "an object";
-    default: return "a number";
+    case nlohmann::json::value_t::null:
+      return "null";
+    case nlohmann::json::value_t::boolean:
+      return "a boolean";
+    case nlohmann::json::value_t::string:
+      return "a string";
+    case nlohmann::json::value_t::array:
+      return "an array";
+    case nlohmann::json::value_t::object:
+      return "an object";
+    default:
+      return "a number";
   }
 }
 }  // namespace
 
 FieldReader::FieldReader(const nlohmann::json& object, std::string file, std::string path, Content* content)
     : object_(object), file_(std::move(file)), path_(std::move(path)), content_(content) {
-  if (!object_.is_object()) throw ContentError(file_, path_, std::string("expected an object, found ") + KindOf(object_));
+  if (!object_.is_object())
+    throw ContentError(file_, path_, std::string("expected an object, found ") + KindOf(object_));
 }
 
-bool FieldReader::Has(std::string_view key) const { return object_.contains(key); }
+bool FieldReader::Has(std::string_view key) const {
+  return object_.contains(key);
+}
 
-std::string FieldReader::PathOf(std::string_view key) const { return path_ + "/" + std::string(key); }
+std::string FieldReader::PathOf(std::string_view key) const {
+  return path_ + "/" + std::string(key);
+}
 
 void FieldReader::Fail(std::string_view key, const std::string& problem) const {
   throw ContentError(file_, PathOf(key), problem);
@@ -54,7 +65,8 @@ int FieldReader::GetInt(std::string_view key, int fallback) {
   const auto& v = Field(key);
   if (!v.is_number_integer()) Fail(key, std::string("expected a whole number, found ") + KindOf(v));
   const auto n = v.get<long long>();
-  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) Fail(key, "the number is out of range");
+  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+    Fail(key, "the number is out of range");
   return static_cast<int>(n);
 }
 
@@ -77,7 +89,8 @@ std::vector<float> FieldReader::GetFloats(std::string_view key) {
   if (!Has(key)) return out;
   const auto& v = Field(key);
   if (!v.is_array()) Fail(key, std::string("expected an array of numbers, found ") + KindOf(v));
-  for (const auto& e : v) out.push_back(NumberAt(e, key, "an array of numbers"));
+  for (const auto& e : v)
+    out.push_back(NumberAt(e, key, "an array of numbers"));
   return out;
 }
 
@@ -176,7 +189,8 @@ std::vector<FieldReader> FieldReader::GetObjects(std::string_view key) {
   if (!Has(key)) return out;
   const auto& v = Field(key);
   if (!v.is_array()) Fail(key, std::string("expected an array of objects, found ") + KindOf(v));
-  for (std::size_t i = 0; i < v.size(); ++i) out.emplace_back(v[i], file_, PathOf(key) + "/" + std::to_string(i), content_);
+  for (std::size_t i = 0; i < v.size(); ++i)
+    out.emplace_back(v[i], file_, PathOf(key) + "/" + std::to_string(i), content_);
   return out;
 }
 
@@ -190,7 +204,8 @@ void FieldReader::RefuseUnread(std::initializer_list<std::string_view> ignored) 
     const std::string& k = it.key();
     if (read_.count(k)) continue;
     bool skip = false;
-    for (auto i : ignored) skip |= (i == k);
+    for (auto i : ignored)
+      skip |= (i == k);
     if (!skip) Fail(k, "unknown field");
   }
 }

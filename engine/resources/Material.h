@@ -18,7 +18,8 @@ struct Sprite;
 class Material {
  public:
   Material() = default;
-  explicit Material(std::string name, std::string shader = "Lit") : name_(std::move(name)), shader_(std::move(shader)) {}
+  explicit Material(std::string name, std::string shader = "Lit")
+      : name_(std::move(name)), shader_(std::move(shader)) {}
 
   // The id of a property name; the same name always gives the same id in a run.
   static int PropertyToID(std::string_view name);

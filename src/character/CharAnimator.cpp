@@ -12,7 +12,9 @@ void CharAnimator::SetUp(engine::Animator* animator) {
   RegisterAnimation(CharAnimation::MoveForward, AnimationModel("WalkingF", false));
 }
 
-engine::Animator* CharAnimator::animator() const { return _animator.Get(); }
+engine::Animator* CharAnimator::animator() const {
+  return _animator.Get();
+}
 
 void CharAnimator::RegisterAnimation(CharAnimation charAnimation, AnimationModel model) {
   _animations.insert_or_assign(charAnimation, std::move(model));

@@ -114,7 +114,8 @@ void Autoplay::AddTo(engine::GameDescription& game) {
                           }});
   auto check = game.checkOptions;
   game.checkOptions = [this, check](const engine::AppOptions& options) {
-    if (levelsGiven_ && !enabled_) throw engine::UsageError("--levels counts the levels of --autoplay; add --autoplay");
+    if (levelsGiven_ && !enabled_)
+      throw engine::UsageError("--levels counts the levels of --autoplay; add --autoplay");
     if (check) check(options);
   };
   auto before = game.beforeFrame;

@@ -30,10 +30,12 @@ class LevelGrid {
   int rows() const { return rows_; }
   int columns() const { return columns_; }
   std::int32_t operator()(int row, int column) const {
-    return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
+    return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                  static_cast<std::size_t>(column)];
   }
   void Set(int row, int column, std::int32_t code) {
-    cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)] = code;
+    cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+           static_cast<std::size_t>(column)] = code;
   }
 
  private:

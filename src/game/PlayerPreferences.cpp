@@ -23,29 +23,47 @@ PlayerPreferences::PlayerPreferences(engine::Preferences& store) : store_(store)
   store_.SetInt(LAUNCH_COUNT, launches);
 }
 
-int PlayerPreferences::GetCoins() const { return store_.GetInt(COIN, 0); }
+int PlayerPreferences::GetCoins() const {
+  return store_.GetInt(COIN, 0);
+}
 
 void PlayerPreferences::UpdateCoins(int count) {
   store_.SetInt(COIN, count);
   coins_ = count;
 }
 
-void PlayerPreferences::GainCoins(int count) { UpdateCoins(coins_ + count); }
+void PlayerPreferences::GainCoins(int count) {
+  UpdateCoins(coins_ + count);
+}
 
-int PlayerPreferences::GetLevel() const { return store_.GetInt(LEVEL, 1); }
+int PlayerPreferences::GetLevel() const {
+  return store_.GetInt(LEVEL, 1);
+}
 
-void PlayerPreferences::IncreaseLevel() { store_.SetInt(LEVEL, GetLevel() + 1); }
+void PlayerPreferences::IncreaseLevel() {
+  store_.SetInt(LEVEL, GetLevel() + 1);
+}
 
-int PlayerPreferences::GetWinCount() const { return store_.GetInt(WIN_COUNT, 0); }
+int PlayerPreferences::GetWinCount() const {
+  return store_.GetInt(WIN_COUNT, 0);
+}
 
 // The counts advance: each result adds one to its count.
-void PlayerPreferences::IncreaseWinCount() { store_.SetInt(WIN_COUNT, GetWinCount() + 1); }
+void PlayerPreferences::IncreaseWinCount() {
+  store_.SetInt(WIN_COUNT, GetWinCount() + 1);
+}
 
-int PlayerPreferences::GetLoseCount() const { return store_.GetInt(LOSE_COUNT, 0); }
+int PlayerPreferences::GetLoseCount() const {
+  return store_.GetInt(LOSE_COUNT, 0);
+}
 
-void PlayerPreferences::IncreaseLoseCount() { store_.SetInt(LOSE_COUNT, GetLoseCount() + 1); }
+void PlayerPreferences::IncreaseLoseCount() {
+  store_.SetInt(LOSE_COUNT, GetLoseCount() + 1);
+}
 
-void PlayerPreferences::UpdatePlayerName(const std::string& newName) { store_.SetString(PLAYER_NAME, newName); }
+void PlayerPreferences::UpdatePlayerName(const std::string& newName) {
+  store_.SetString(PLAYER_NAME, newName);
+}
 
 std::string PlayerPreferences::GetPlayerName() const {
   std::string name = store_.GetString(PLAYER_NAME, "");

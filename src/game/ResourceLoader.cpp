@@ -2,7 +2,9 @@
 
 #include "engine/core/Engine.h"
 
-engine::Content& ResourceLoader::Content() { return engine::Engine::Get().GetModule<engine::Content>(); }
+engine::Content& ResourceLoader::Content() {
+  return engine::Engine::Get().GetModule<engine::Content>();
+}
 
 std::shared_ptr<const engine::Template> ResourceLoader::LoadTemplate(const std::string& path) {
   return Content().LoadTemplate(path);
@@ -20,4 +22,6 @@ std::shared_ptr<const engine::Sprite> ResourceLoader::LoadSprite(const std::stri
   return Content().LoadSprite(path);
 }
 
-std::string ResourceLoader::LoadText(const std::string& path) { return Content().LoadText(path); }
+std::string ResourceLoader::LoadText(const std::string& path) {
+  return Content().LoadText(path);
+}

@@ -68,10 +68,14 @@ engine::Color LevelMood::AutoColorize(ColorizeType cType, float cPower) const {
   if (!autoColorize) return engine::Color::Black();
   const engine::Hsv hsv = engine::RgbToHsv(moodMain);
   switch (cType) {
-    case ColorizeType::Shade: return engine::HsvToRgb(hsv.h, hsv.s, hsv.v / cPower);
-    case ColorizeType::Complementary: return moodMain;
-    case ColorizeType::Saturation: return engine::HsvToRgb(hsv.h, hsv.s / cPower, hsv.v);
-    case ColorizeType::FogConvert: return engine::HsvToRgb(hsv.h, hsv.s * 0.5f, hsv.v * 1.25f);
+    case ColorizeType::Shade:
+      return engine::HsvToRgb(hsv.h, hsv.s, hsv.v / cPower);
+    case ColorizeType::Complementary:
+      return moodMain;
+    case ColorizeType::Saturation:
+      return engine::HsvToRgb(hsv.h, hsv.s / cPower, hsv.v);
+    case ColorizeType::FogConvert:
+      return engine::HsvToRgb(hsv.h, hsv.s * 0.5f, hsv.v * 1.25f);
   }
   throw engine::ArgumentOutOfRange("cType", static_cast<int>(cType));
 }
@@ -104,13 +108,20 @@ void LevelMood::SetRoll(engine::Object& roll) const {
 
 void LevelMood::SetStaticWall(engine::Object& wall, int /*sectorNo: every sector looks alike*/) const {
   engine::Object& body = FirstChild(wall);
-  for (std::size_t i = 0; i < 3; ++i) Paint(MaterialOf(body, i), platformMiddle);
+  for (std::size_t i = 0; i < 3; ++i)
+    Paint(MaterialOf(body, i), platformMiddle);
 }
 
-void LevelMood::SetCollectibleWall(engine::Object& wall) const { Paint(MaterialOf(wall, 0), platformLine); }
+void LevelMood::SetCollectibleWall(engine::Object& wall) const {
+  Paint(MaterialOf(wall, 0), platformLine);
+}
 
-void LevelMood::SetGround(engine::Object& groundTile) const { Paint(MaterialOf(groundTile, 0), platformBottom); }
+void LevelMood::SetGround(engine::Object& groundTile) const {
+  Paint(MaterialOf(groundTile, 0), platformBottom);
+}
 
-void LevelMood::SetConsumableWall(engine::Object& wall) const { Paint(MaterialOf(FirstChild(wall), 0), platformBottom); }
+void LevelMood::SetConsumableWall(engine::Object& wall) const {
+  Paint(MaterialOf(FirstChild(wall), 0), platformBottom);
+}
 
 }  // namespace Entities

@@ -36,8 +36,8 @@ ProcessOptions DisplayLibrariesAllowedToLeak() {
 TEST(CommandLine, HelpListsTheOptions) {
   const auto r = RunGame({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* option : {"--headless", "--seconds", "--replay", "--record", "--report", "--data-dir", "--content",
-                             "--seed", "--device", "--safe-area", "--strict"}) {
+  for (const char* option : {"--headless", "--seconds", "--replay", "--record", "--report", "--data-dir",
+                             "--content", "--seed", "--device", "--safe-area", "--strict"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }
@@ -52,7 +52,8 @@ TEST(CommandLine, BadValuesAreRefusedWithExitCode2) {
       {{"--headless", "--seconds", "-1"}, "--seconds expects a positive number of seconds, got '-1'"},
       {{"--headless", "--seconds"}, "--seconds needs a value"},
       {{"--device", "1080"}, "--device expects WIDTHxHEIGHT such as 1080x2340, got '1080'"},
-      {{"--device", "1080x2340", "--safe-area", "0,0,2000,100"}, "--safe-area must lie within the device's 1080x2340 pixels"},
+      {{"--device", "1080x2340", "--safe-area", "0,0,2000,100"},
+       "--safe-area must lie within the device's 1080x2340 pixels"},
       {{"--seed", "x1"}, "--seed expects a whole number"},
       {{"--fly"}, "unknown option '--fly' (see --help)"},
       {{"--headless"}, "--headless needs --seconds, --replay or a mode that plays by itself"},
@@ -68,7 +69,8 @@ TEST(CommandLine, AHeadlessRunWritesItsReportAndData) {
   TempDir dir("cli");
   const std::string data = dir / "data";
   const std::string report = dir / "report.json";
-  const auto r = RunGame({"--headless", "--seconds", "1", "--data-dir", data, "--report", report, "--strict"});
+  const auto r =
+      RunGame({"--headless", "--seconds", "1", "--data-dir", data, "--report", report, "--strict"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const auto j = nlohmann::json::parse(ReadFile(report));
   EXPECT_NEAR(j["seconds"].get<double>(), 1.0, 1e-6);
@@ -98,8 +100,10 @@ TEST(CommandLine, ACorruptPreferencesFileIsKeptAsideAndTheRunGoesOn) {
 
 TEST(CommandLine, BrokenContentStopsWithTheFileAndPlaceNamed) {
   TempDir dir("content");
-  WriteFile(dir / "content/Scenes/Main.json", R"({"kind": "scene", "objects": [{"name": "A", "colour": 1}]})");
-  const auto r = RunGame({"--headless", "--seconds", "1", "--content", dir / "content", "--data-dir", dir / "data"});
+  WriteFile(dir / "content/Scenes/Main.json",
+            R"({"kind": "scene", "objects": [{"name": "A", "colour": 1}]})");
+  const auto r =
+      RunGame({"--headless", "--seconds", "1", "--content", dir / "content", "--data-dir", dir / "data"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("Scenes/Main.json: /objects/0/colour: unknown field"), std::string::npos) << r.err;
 }
@@ -110,11 +114,12 @@ TEST(CommandLine, TheSafeAreaOnTheCommandLineFramesTheInterface) {
     std::vector<std::string> args;
     float minY, maxY;
   };
-  for (const Case& c : {Case{{}, 0.0f, 1.0f},
-                        Case{{"--device", "1080x2400", "--safe-area", "0,80,1080,2200"}, 80.0f / 2400, 2280.0f / 2400}}) {
+  for (const Case& c :
+       {Case{{}, 0.0f, 1.0f},
+        Case{{"--device", "1080x2400", "--safe-area", "0,80,1080,2200"}, 80.0f / 2400, 2280.0f / 2400}}) {
     TempDir dir("safearea");
-    std::vector<std::string> args = {"--headless", "--seconds", "0.5", "--data-dir", dir / "data", "--report",
-                                     dir / "report.json"};
+    std::vector<std::string> args = {"--headless", "--seconds",        "0.5", "--data-dir", dir / "data",
+                                     "--report",   dir / "report.json"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const auto r = RunGame(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -138,12 +143,13 @@ TEST(CommandLine, WithoutADisplayTheWindowModeSaysSo) {
 }
 
 TEST(CommandLine, TheWindowOpensUnderAVirtualDisplay) {
-  if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh installs it)";
+  if (!fs::exists("/usr/bin/xvfb-run"))
+    GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps.sh installs it)";
   TempDir dir("window");
   const std::string report = dir / "report.json";
   const ProcessOptions o = DisplayLibrariesAllowedToLeak();
-  const auto r = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", ROLLBRIDGE_EXE, "--seconds", "1",
-                             "--data-dir", dir / "data", "--report", report, "--strict"},
+  const auto r = RunProcess({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", ROLLBRIDGE_EXE, "--seconds",
+                             "1", "--data-dir", dir / "data", "--report", report, "--strict"},
                             o);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const auto j = nlohmann::json::parse(ReadFile(report));
@@ -153,8 +159,8 @@ TEST(CommandLine, TheWindowOpensUnderAVirtualDisplay) {
 TEST(CommandLine, AHeadlessRunTakesAScreenshot) {
   TempDir dir("shot");
   const std::string shot = dir / "shot.png";
-  const auto r = RunGame({"--headless", "--seconds", "0.5", "--screenshot", shot, "--at", "0.25", "--device", "1080x1920",
-                          "--data-dir", dir / "data"},
+  const auto r = RunGame({"--headless", "--seconds", "0.5", "--screenshot", shot, "--at", "0.25", "--device",
+                          "1080x1920", "--data-dir", dir / "data"},
                          DisplayLibrariesAllowedToLeak());
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const engine::Sprite png = engine::DecodePng(engine::ReadFileBytes(shot), shot);

@@ -40,7 +40,8 @@ TEST_P(GeneratedContentTest, TwoRunsWriteTheSameBytesAsTheBuildHolds) {
     const std::string bytes = ReadFile(entry.path().string());
     EXPECT_FALSE(bytes.empty());
     EXPECT_TRUE(bytes == ReadFile(second / rel.string())) << "differs between two runs";
-    EXPECT_TRUE(bytes == ReadFile((fs::path(ROLLBRIDGE_CONTENT_DIR) / rel).string())) << "differs from the build's";
+    EXPECT_TRUE(bytes == ReadFile((fs::path(ROLLBRIDGE_CONTENT_DIR) / rel).string()))
+        << "differs from the build's";
     ++files;
   }
   EXPECT_GT(files, 0);

@@ -15,7 +15,8 @@ void Harness::Frame(double realDelta) {
 }
 
 void Harness::Frames(int n) {
-  for (int i = 0; i < n; ++i) Frame(frameTime_);
+  for (int i = 0; i < n; ++i)
+    Frame(frameTime_);
 }
 
 void Harness::RunFor(double seconds) {

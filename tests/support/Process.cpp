@@ -29,10 +29,13 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     close(errPipe[1]);
     int devnull = open("/dev/null", O_RDONLY);
     if (devnull >= 0) dup2(devnull, 0);
-    for (const auto& name : options.unsetEnv) unsetenv(name.c_str());
-    for (const auto& [k, v] : options.setEnv) setenv(k.c_str(), v.c_str(), 1);
+    for (const auto& name : options.unsetEnv)
+      unsetenv(name.c_str());
+    for (const auto& [k, v] : options.setEnv)
+      setenv(k.c_str(), v.c_str(), 1);
     std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : argv)
+      args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execvp(args[0], args.data());
     _exit(127);
@@ -41,11 +44,13 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   close(errPipe[1]);
   ProcessResult result;
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeoutSeconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(options.timeoutSeconds);
   int open = 2;
   bool timedOut = false;
   while (open > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       timedOut = true;
       kill(pid, SIGKILL);
@@ -75,7 +80,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 }
 
 TempDir::TempDir(const std::string& label) {
-  std::string pattern = (std::filesystem::temp_directory_path() / ("rollbridge-" + label + "-XXXXXX")).string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / ("rollbridge-" + label + "-XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

@@ -31,8 +31,8 @@ TEST(Math, EulerAppliesZThenXThenY) {
 
 TEST(Math, EulerReadsBackInZeroTo360) {
   const std::pair<Vec3, Vec3> cases[] = {
-      {{0, 90, 0}, {0, 90, 0}},       {{0, -90, 0}, {0, 270, 0}},  {{10, 20, 30}, {10, 20, 30}},
-      {{-10, 380, 5}, {350, 20, 5}}, {{0, 180, 0}, {0, 180, 0}},  {{45, 0, -45}, {45, 0, 315}},
+      {{0, 90, 0}, {0, 90, 0}},      {{0, -90, 0}, {0, 270, 0}}, {{10, 20, 30}, {10, 20, 30}},
+      {{-10, 380, 5}, {350, 20, 5}}, {{0, 180, 0}, {0, 180, 0}}, {{45, 0, -45}, {45, 0, 315}},
   };
   for (const auto& [in, out] : cases) {
     const Vec3 back = engine::QuatToEuler(engine::EulerToQuat(in));

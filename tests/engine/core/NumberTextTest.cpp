@@ -11,36 +11,39 @@ struct GeneralCase {
 
 TEST(NumberText, GeneralFormKeepsSevenSignificantDigits) {
   const GeneralCase cases[] = {
-      {1.1f, "1.1"},
-      {4.5f, "4.5"},
-      {24.0f, "24"},
-      {3.8999984f, "3.899998"},
-      {0.1f + 0.2f, "0.3"},
-      {1e7f, "1E+07"},
-      {-2.5f, "-2.5"},
-      {-0.0f, "0"},
-      {1234567.0f, "1234567"},
-      {0.0001f, "0.0001"},
-      {0.00001f, "1E-05"},
-      {1.0f / 3.0f, "0.3333333"},
+      {1.1f, "1.1"},           {4.5f, "4.5"},       {24.0f, "24"},       {3.8999984f, "3.899998"},
+      {0.1f + 0.2f, "0.3"},    {1e7f, "1E+07"},     {-2.5f, "-2.5"},     {-0.0f, "0"},
+      {1234567.0f, "1234567"}, {0.0001f, "0.0001"}, {0.00001f, "1E-05"}, {1.0f / 3.0f, "0.3333333"},
   };
-  for (const auto& c : cases) EXPECT_EQ(engine::FormatGeneral(c.value), c.text) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(engine::FormatGeneral(c.value), c.text) << c.text;
 }
 
 TEST(NumberText, SumsOfTenthsStaySinglePrecision) {
   // Thirty walls add 0.1 twenty-nine times to 1: the float sum shows its rounding.
   float m = 1.0f;
-  for (int i = 0; i < 29; ++i) m += 0.1f;
+  for (int i = 0; i < 29; ++i)
+    m += 0.1f;
   EXPECT_EQ(engine::FormatGeneral(m), "3.899998");
 }
 
 TEST(NumberText, GroupsDigitsWithCommas) {
   const std::pair<long long, const char*> cases[] = {
-      {0, "0"}, {7, "7"}, {18, "18"}, {-42, "-42"}, {999, "999"}, {1000, "1,000"}, {1234, "1,234"},
-      {-1234, "-1,234"}, {12345, "12,345"},
-      {1234567, "1,234,567"}, {-100000, "-100,000"}, {INT64_MIN, "-9,223,372,036,854,775,808"},
+      {0, "0"},
+      {7, "7"},
+      {18, "18"},
+      {-42, "-42"},
+      {999, "999"},
+      {1000, "1,000"},
+      {1234, "1,234"},
+      {-1234, "-1,234"},
+      {12345, "12,345"},
+      {1234567, "1,234,567"},
+      {-100000, "-100,000"},
+      {INT64_MIN, "-9,223,372,036,854,775,808"},
   };
-  for (const auto& [v, text] : cases) EXPECT_EQ(engine::FormatGrouped(v), text);
+  for (const auto& [v, text] : cases)
+    EXPECT_EQ(engine::FormatGrouped(v), text);
 }
 
 }  // namespace

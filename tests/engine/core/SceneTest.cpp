@@ -44,7 +44,8 @@ TEST_F(SceneTest, LoadRunsFirstPhaseOfAllThenSecondPhaseOfAll) {
   roots.push_back(Prototype("A"));
   roots.push_back(Prototype("B"));
   scene.Load(std::move(roots));
-  EXPECT_EQ(g_log, (std::vector<std::string>{"A.create", "A.enable", "B.create", "B.enable", "A.start", "B.start"}));
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{"A.create", "A.enable", "B.create", "B.enable", "A.start", "B.start"}));
 }
 
 // Places a copy of a prototype in its second phase, as a level builder does.
@@ -92,7 +93,8 @@ TEST_F(SceneTest, InactiveObjectsWaitForActivation) {
   EXPECT_TRUE(g_log.empty());
   o.SetActive(true);
   h.Frames(1);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"Sleeper.create", "Sleeper.enable", "Sleeper.start", "Sleeper.tick"}));
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{"Sleeper.create", "Sleeper.enable", "Sleeper.start", "Sleeper.tick"}));
   g_log.clear();
   o.SetActive(false);
   h.Frames(1);
@@ -109,7 +111,7 @@ TEST_F(SceneTest, DeactivatingAParentDisablesItsChildren) {
   EXPECT_TRUE(child.activeSelf());
   EXPECT_EQ(g_log, (std::vector<std::string>{"Child.disable"}));
   EXPECT_EQ(scene.FindByName("Child"), nullptr);  // searches see active objects only
-  EXPECT_EQ(parent.FindChild("Child"), &child);    // a child lookup sees inactive ones too
+  EXPECT_EQ(parent.FindChild("Child"), &child);   // a child lookup sees inactive ones too
 }
 
 TEST_F(SceneTest, DisabledComponentsDoNotTick) {

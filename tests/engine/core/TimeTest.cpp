@@ -21,8 +21,7 @@ TEST(Time, FixedStepsFollowGameTime) {
   };
   const Case cases[] = {
       {1.0 / 60.0, 60, 1.0f, 50},  // 50 steps a second at 60 frames a second
-      {1.0 / 60.0, 60, 0.5f, 25},
-      {1.0 / 60.0, 60, 0.0f, 0},
+      {1.0 / 60.0, 60, 0.5f, 25}, {1.0 / 60.0, 60, 0.0f, 0},
       {1.0, 1, 1.0f, 16},  // a long frame counts for 0.333 s at most
       {0.02, 10, 1.0f, 10},
   };

@@ -35,14 +35,19 @@ TEST(ParticleSystem, ABurstLivesItsLifetimeAndEnds) {
 
 TEST(ParticleSystem, RateEmitsOverTheDurationAndGravityPullsDown) {
   testing_support::Harness h(1, 0.1);
-  auto& ps = Effect(h, {{"bursts", nlohmann::json::array()}, {"rate", 50}, {"duration", 1}, {"lifetime", {5, 5}},
-                        {"gravity", 10}, {"speed", {0, 0}}});
+  auto& ps = Effect(h, {{"bursts", nlohmann::json::array()},
+                        {"rate", 50},
+                        {"duration", 1},
+                        {"lifetime", {5, 5}},
+                        {"gravity", 10},
+                        {"speed", {0, 0}}});
   h.Frames(12);  // 1.2 s: emission stopped at the end of the one-second duration
   EXPECT_NEAR(static_cast<double>(ps.particleCount()), 50.0, 1.0);
   auto& list = engine::ParticleDrawList::Of(h.engine());
   list.Gather(engine::Vec3(0));
   for (const auto& g : list.groups()) {
-    for (const auto& p : g.particles) EXPECT_LT(p.position.y, 0.0f);
+    for (const auto& p : g.particles)
+      EXPECT_LT(p.position.y, 0.0f);
   }
 }
 
@@ -58,10 +63,14 @@ TEST(ParticleSystem, DestroyingTheEffectRemovesItsParticles) {
 
 TEST(ParticleSystem, BadFieldsAreRefused) {
   const std::pair<nlohmann::json, const char*> cases[] = {
-      {{{"lifetime", {2, 1}}}, "effect.json: /root/components/0/lifetime: expected [min, max] with min <= max"},
-      {{{"shape", "Cube"}}, "effect.json: /root/components/0/shape: expected one of \"Sphere\", \"Hemisphere\", \"Cone\", found \"Cube\""},
+      {{{"lifetime", {2, 1}}},
+       "effect.json: /root/components/0/lifetime: expected [min, max] with min <= max"},
+      {{{"shape", "Cube"}},
+       "effect.json: /root/components/0/shape: expected one of \"Sphere\", \"Hemisphere\", \"Cone\", found "
+       "\"Cube\""},
       {{{"duration", 0}}, "effect.json: /root/components/0/duration: expected a positive duration"},
-      {{{"bursts", {{{"count", -1}}}}}, "effect.json: /root/components/0/bursts/0/count: expected a count of 0 or more"},
+      {{{"bursts", {{{"count", -1}}}}},
+       "effect.json: /root/components/0/bursts/0/count: expected a count of 0 or more"},
   };
   for (const auto& [fields, message] : cases) {
     ParticleSystem ps;

@@ -89,15 +89,14 @@ TEST_P(SweepTest, AMovingTriggerTouchesEachBoxOfARowOnce) {
   EXPECT_EQ(world.contactCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Movers, SweepTest,
-                         ::testing::Values(Sweep{"KinematicByVelocity", true, Driver::Mode::Velocity},
-                                           Sweep{"KinematicByTransform", true, Driver::Mode::Transform},
-                                           Sweep{"DynamicVelocityEveryStep", false,
-                                                 Driver::Mode::VelocityEveryStep},
-                                           Sweep{"KinematicBall", true, Driver::Mode::Velocity, Sweep::Shape::Ball},
-                                           Sweep{"KinematicCapsule", true, Driver::Mode::Velocity,
-                                                 Sweep::Shape::Capsule}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Movers, SweepTest,
+    ::testing::Values(Sweep{"KinematicByVelocity", true, Driver::Mode::Velocity},
+                      Sweep{"KinematicByTransform", true, Driver::Mode::Transform},
+                      Sweep{"DynamicVelocityEveryStep", false, Driver::Mode::VelocityEveryStep},
+                      Sweep{"KinematicBall", true, Driver::Mode::Velocity, Sweep::Shape::Ball},
+                      Sweep{"KinematicCapsule", true, Driver::Mode::Velocity, Sweep::Shape::Capsule}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A level is built in one frame: hundreds of trigger boxes join the world together. Bodies at rest
 // among them and bodies passing over them are told of each box they overlap, as with a few boxes.

@@ -172,7 +172,8 @@ TEST_F(ContentTest, MaterialsSpritesAndSounds) {
   auto m = content->LoadMaterial("Mats/Wall");
   EXPECT_EQ(m->shader(), "Toon");
   EXPECT_EQ(m->color(), engine::Color(1, 0.5f, 0, 1));
-  EXPECT_EQ(m->GetColor(engine::Material::PropertyToID("_ColorDimCurve")), engine::Color(0.5f, 0.25f, 0, 0.5f));
+  EXPECT_EQ(m->GetColor(engine::Material::PropertyToID("_ColorDimCurve")),
+            engine::Color(0.5f, 0.25f, 0, 0.5f));
   EXPECT_FLOAT_EQ(m->GetFloat("_Outline"), 0.1f);
   EXPECT_EQ(m->GetColor("_Unset"), engine::Color(0, 0, 0, 0));
 

@@ -9,7 +9,8 @@ namespace {
 TEST(GameManager, TheDisplayIs720WideWithTheScreensAspect) {
   const struct {
     int w, h, height;
-  } cases[] = {{1080, 2340, 1560}, {1080, 1920, 1280}, {1440, 3200, 1600}, {720, 1280, 1280}, {1170, 2532, 1558}};
+  } cases[] = {
+      {1080, 2340, 1560}, {1080, 1920, 1280}, {1440, 3200, 1600}, {720, 1280, 1280}, {1170, 2532, 1558}};
   for (const auto& c : cases) {
     testing_support::Harness h;
     h.engine().screen().SetDevice(c.w, c.h, {0, 0, static_cast<float>(c.w), static_cast<float>(c.h)});

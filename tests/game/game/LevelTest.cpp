@@ -81,10 +81,12 @@ TEST(Level, ThirtyBonusCellsEndEveryDesign) {
     EXPECT_EQ(g(first - 1, column), ConsumableCell) << "design " << i + 1;
     for (int r = first; r < g.rows(); ++r) {
       for (int c = 0; c < g.columns(); ++c) {
-        EXPECT_FALSE(g(r, c) >= StartCell && g(r, c) <= ConsumableCell) << "design " << i + 1 << " (" << r << ", " << c << ")";
+        EXPECT_FALSE(g(r, c) >= StartCell && g(r, c) <= ConsumableCell)
+            << "design " << i + 1 << " (" << r << ", " << c << ")";
       }
     }
-    for (int r = last + 1; r < g.rows(); ++r) EXPECT_EQ(g(r, column), EmptyCell) << "design " << i + 1;
+    for (int r = last + 1; r < g.rows(); ++r)
+      EXPECT_EQ(g(r, column), EmptyCell) << "design " << i + 1;
   }
 }
 

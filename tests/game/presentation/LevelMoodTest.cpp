@@ -41,16 +41,31 @@ TEST(LevelMood, AutoColoriseDerivesThePaletteFromTheMainColour) {
     Color main, skyTop, skyBottom, fog, bottom, line;
   };
   const Case cases[] = {
-      {{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 5.0f / 7, 5.0f / 7, 1}, {1.25f, 0.625f, 0.625f, 1}, {0.25f, 0, 0, 1}, {1.0f / 7, 0, 0, 1}},
+      {{1, 0, 0, 1},
+       {1, 0, 0, 1},
+       {1, 5.0f / 7, 5.0f / 7, 1},
+       {1.25f, 0.625f, 0.625f, 1},
+       {0.25f, 0, 0, 1},
+       {1.0f / 7, 0, 0, 1}},
       {{0.2f, 0.4f, 0.8f, 1},
        {0.2f, 0.4f, 0.8f, 1},
        {0.628571f, 0.685714f, 0.8f, 1},
        {0.625f, 0.75f, 1, 1},
        {0.05f, 0.1f, 0.2f, 1},
        {0.028571f, 0.057143f, 0.114286f, 1}},
-      {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1.25f, 1.25f, 1.25f, 1}, {0.25f, 0.25f, 0.25f, 1}, {1.0f / 7, 1.0f / 7, 1.0f / 7, 1}},
+      {{1, 1, 1, 1},
+       {1, 1, 1, 1},
+       {1, 1, 1, 1},
+       {1.25f, 1.25f, 1.25f, 1},
+       {0.25f, 0.25f, 0.25f, 1},
+       {1.0f / 7, 1.0f / 7, 1.0f / 7, 1}},
       // The HSV arithmetic gives alpha 1; the sky's top takes the main colour's own alpha.
-      {{1, 0, 0, 0.5f}, {1, 0, 0, 0.5f}, {1, 5.0f / 7, 5.0f / 7, 1}, {1.25f, 0.625f, 0.625f, 1}, {0.25f, 0, 0, 1}, {1.0f / 7, 0, 0, 1}},
+      {{1, 0, 0, 0.5f},
+       {1, 0, 0, 0.5f},
+       {1, 5.0f / 7, 5.0f / 7, 1},
+       {1.25f, 0.625f, 0.625f, 1},
+       {0.25f, 0, 0, 1},
+       {1.0f / 7, 0, 0, 1}},
   };
   for (const auto& c : cases) {
     PlacedMood p(nlohmann::json{{"moodMain", {c.main.r, c.main.g, c.main.b, c.main.a}}});
@@ -71,13 +86,13 @@ TEST(LevelMood, AutoColoriseDerivesThePaletteFromTheMainColour) {
 
 TEST(LevelMood, WithoutAutoColoriseTheStoredColoursStand) {
   PlacedMood p(nlohmann::json{{"moodMain", {1, 0, 0, 1}},
-                {"autoColorize", false},
-                {"fogActive", false},
-                {"fogColor", {0.1, 0.2, 0.3}},
-                {"skyTopColor", {0, 0, 1}},
-                {"skyBottomColor", {0, 1, 0}},
-                {"fogDistanceStart", 10},
-                {"fogDistanceEnd", 20}});
+                              {"autoColorize", false},
+                              {"fogActive", false},
+                              {"fogColor", {0.1, 0.2, 0.3}},
+                              {"skyTopColor", {0, 0, 1}},
+                              {"skyBottomColor", {0, 1, 0}},
+                              {"fogDistanceStart", 10},
+                              {"fogDistanceEnd", 20}});
   const engine::RenderSettings& s = engine::RenderSettings::Of(p.h.engine());
   EXPECT_FALSE(s.fog);
   ExpectColor(s.fogColor, {0.1f, 0.2f, 0.3f, 1}, "fog");
@@ -112,7 +127,8 @@ TEST(LevelMood, SettersColourTheirObjectsOwnMaterials) {
   engine::Object& moodObject = h.scene().CreateObject("Mood");
   auto& mood = moodObject.AddComponent<LevelMood>();
   // Colours as a template's mood holds them (its creation step never ran): set through content.
-  nlohmann::json data = {{"platformBottom", {0.25, 0, 0}}, {"platformLine", {0.4, 0.2, 0}}, {"platformMiddle", {0, 0.6, 0}}};
+  nlohmann::json data = {
+      {"platformBottom", {0.25, 0, 0}}, {"platformLine", {0.4, 0.2, 0}}, {"platformMiddle", {0, 0.6, 0}}};
   engine::FieldReader reader(data, "level.json", "", nullptr);
   mood.ReadFields(reader);
 
@@ -137,8 +153,10 @@ TEST(LevelMood, SettersColourTheirObjectsOwnMaterials) {
   for (int sector : {1, 2, 3}) {
     mood.SetStaticWall(wall, sector);
     for (std::size_t i = 0; i < 3; ++i) {
-      ExpectColor(body.GetComponent<engine::MeshRenderer>()->material(i).GetColor(color), {0, 0.6f, 0, 1}, "wall");
-      ExpectColor(body.GetComponent<engine::MeshRenderer>()->material(i).GetColor(dim), {0, 0.3f, 0, 1}, "wall dim");
+      ExpectColor(body.GetComponent<engine::MeshRenderer>()->material(i).GetColor(color), {0, 0.6f, 0, 1},
+                  "wall");
+      ExpectColor(body.GetComponent<engine::MeshRenderer>()->material(i).GetColor(dim), {0, 0.3f, 0, 1},
+                  "wall dim");
     }
   }
 
@@ -146,7 +164,8 @@ TEST(LevelMood, SettersColourTheirObjectsOwnMaterials) {
   engine::Object& gapBody = h.scene().CreateObject("Body", &gap);
   withRenderer(gapBody, 1);
   mood.SetConsumableWall(gap);
-  ExpectColor(gapBody.GetComponent<engine::MeshRenderer>()->material().GetColor(color), {0.25f, 0, 0, 1}, "gap");
+  ExpectColor(gapBody.GetComponent<engine::MeshRenderer>()->material().GetColor(color), {0.25f, 0, 0, 1},
+              "gap");
   // The shared material itself is never touched.
   EXPECT_FALSE(shared->HasColor(color));
 }
