@@ -17,6 +17,7 @@
 #include "engine/core/NumberText.h"
 #include "engine/deform/BendModifier.h"
 #include "engine/math/Color.h"
+#include "engine/render/MaterialTweens.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/Content.h"
 #include "engine/tween/Tweens.h"
@@ -343,14 +344,7 @@ void GameplayManager::CreateGroundRoll(engine::Vec3 pos) {
   piece.SetTag("Ground");
   auto* renderer = piece.GetComponent<engine::MeshRenderer>();
   if (renderer == nullptr || moodSetter == nullptr) return;
-  engine::Material* material = &renderer->material();
-  engine()
-      .GetModule<engine::Tweens>()
-      .To<engine::Color>([material] { return material->color(); },
-                         [material](engine::Color c) { material->SetColor(c); }, moodSetter->GetGroundColor(),
-                         0.01f)
-      .SetEase(engine::Ease::InOutExpo)
-      .SetTarget(engine::Target(material, engine::Handle<engine::Component>(renderer)));
+  engine::TweenColor(*renderer, moodSetter->GetGroundColor(), 0.01f).SetEase(engine::Ease::InOutExpo);
 }
 
 void GameplayManager::BonusWallPassed() {
