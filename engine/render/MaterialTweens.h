@@ -19,7 +19,8 @@ class MeshRenderer;
 // end. `property` names a colour of the material, "_Color" when left out.
 Tween TweenColor(MeshRenderer& renderer, std::string_view property, Color to, float duration,
                  std::function<void()> onComplete = {});
-inline Tween TweenColor(MeshRenderer& renderer, Color to, float duration, std::function<void()> onComplete = {}) {
+inline Tween TweenColor(MeshRenderer& renderer, Color to, float duration,
+                        std::function<void()> onComplete = {}) {
   return TweenColor(renderer, "_Color", to, duration, std::move(onComplete));
 }
 

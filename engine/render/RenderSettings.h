@@ -31,7 +31,8 @@ class RenderSettings : public Module {
   float fogStartDistance = 0.0f;
   float fogEndDistance = 300.0f;
 
-  // Shared by the whole scene; colouring it recolours the sky. Null: the frame clears to black.
+  // Shared by the whole scene; colouring it recolours the sky. Null: the frame clears to the main camera's
+  // background colour.
   std::shared_ptr<Material> skyMaterial;
 
   Color ambientLight{0.4f, 0.4f, 0.4f, 1.0f};

@@ -44,8 +44,10 @@ TEST_F(MaterialTweensTest, AColourRunsToItsEndOnTheRenderersOwnCopy) {
 }
 
 TEST_F(MaterialTweensTest, ATweenEndsSilentlyWithItsRendererAndStopsWhereItStands) {
-  auto& gone = *AddMesh("Gone", {0, 0, 0}, MakeMaterial("Toon", Color(0, 0, 0, 1))).GetComponent<MeshRenderer>();
-  auto& stopped = *AddMesh("Stopped", {0, 0, 2}, MakeMaterial("Toon", Color(0, 0, 0, 1))).GetComponent<MeshRenderer>();
+  auto& gone =
+      *AddMesh("Gone", {0, 0, 0}, MakeMaterial("Toon", Color(0, 0, 0, 1))).GetComponent<MeshRenderer>();
+  auto& stopped =
+      *AddMesh("Stopped", {0, 0, 2}, MakeMaterial("Toon", Color(0, 0, 0, 1))).GetComponent<MeshRenderer>();
   int completed = 0;
   engine::TweenColor(gone, Color(1, 1, 1, 1), 1.0f, [&] { ++completed; });
   engine::TweenColor(stopped, Color(1, 1, 1, 1), 1.0f, [&] { ++completed; });
