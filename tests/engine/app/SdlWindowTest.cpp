@@ -7,7 +7,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <memory>
+#include <string>
 
 #include "engine/app/SdlWindow.h"
 #include "engine/core/Errors.h"
@@ -18,21 +18,34 @@ namespace {
 
 class SdlWindowTest : public ::testing::Test {
  protected:
+  // One window for the whole program, never closed: closing it unloads the GL driver, whose
+  // allocations the leak checker of the sanitizer build would then report from unknown code.
+  static engine::SdlWindow* SharedWindow(std::string* whyNot) {
+    static std::string reason;
+    static engine::SdlWindow* shared = []() -> engine::SdlWindow* {
+      ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      try {
+        return new engine::SdlWindow("test", 1080, 2340);
+      } catch (const engine::Error& e) {
+        reason = e.what();
+        return nullptr;
+      }
+    }();
+    *whyNot = reason;
+    return shared;
+  }
+
   void SetUp() override {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    try {
-      window = std::make_unique<engine::SdlWindow>("test", 1080, 2340);
-    } catch (const engine::Error& e) {
-      GTEST_SKIP() << "no offscreen window can be made here: " << e.what();
-    }
+    std::string why;
+    window = SharedWindow(&why);
+    if (window == nullptr) GTEST_SKIP() << "no offscreen window can be made here: " << why;
     SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &width, &height);
     windowId = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
     screen.width = 720;
     screen.height = 1560;
     SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // what the window's own opening queued
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // what the window's opening or an earlier test left
   }
-  void TearDown() override { window.reset(); }
 
   void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
     SDL_Event e{};
@@ -50,7 +63,7 @@ class SdlWindowTest : public ::testing::Test {
     return window->PumpEvents(input, screen);
   }
 
-  std::unique_ptr<engine::SdlWindow> window;
+  engine::SdlWindow* window = nullptr;
   int width = 0;
   int height = 0;
   Uint32 windowId = 0;
