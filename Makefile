@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps configure build play test test-asan bench format format-check clean
+.PHONY: all deps configure build play test test-asan bench format format-check tidy clean
 
 all: build
 
@@ -38,6 +38,10 @@ bench: build
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# clang-tidy over the engine's and the game's sources with the repo's .clang-tidy; any finding fails.
+tidy: configure
+	@bash -o pipefail -c "git ls-files 'engine/*.cpp' 'src/*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD_DIR) --quiet 2>&1 | sed '/warnings* generated\.$$/d'"
 
 # Fails, naming the files, when a source is not as `make format` leaves it.
 format-check:

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
@@ -62,10 +63,15 @@ class ChildRef {
  private:
   // The child names from `root` down to `target` ("" for `root` itself); nothing when it is not below.
   static std::optional<std::string> PathBelow(const Object& root, const Object& target) {
-    std::string path;
+    std::vector<const std::string*> names;  // from the target up
     for (const Object* o = &target; o != &root; o = o->parent()) {
       if (o == nullptr) return std::nullopt;
-      path = path.empty() ? o->name() : o->name() + "/" + path;
+      names.push_back(&o->name());
+    }
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+      if (!path.empty()) path += '/';
+      path += **it;
     }
     return path;
   }

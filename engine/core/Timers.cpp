@@ -120,6 +120,7 @@ void Timers::Advance() {
                                             : calls_[a].order < calls_[b].order;
     });
     std::vector<std::uint64_t> orders;
+    orders.reserve(due.size());
     for (std::size_t i : due)
       orders.push_back(calls_[i].order);
     for (std::uint64_t order : orders) {

@@ -159,9 +159,9 @@ void Input::TouchEvent(int fingerId, TouchPhase phase, Vec2 position) {
   frameEvents_.push_back(InputEvent::TouchAt(fingerId, phase, position));
 }
 
-void Input::PressKey(std::string key) {
+void Input::PressKey(std::string_view key) {
   auto name = NormaliseKeyName(key);
-  if (!name) throw Error("unknown key name \"" + key + "\"");
+  if (!name) throw Error("unknown key name \"" + std::string(key) + "\"");
   if (std::find(keysDown_.begin(), keysDown_.end(), *name) == keysDown_.end()) keysDown_.push_back(*name);
   frameEvents_.push_back(InputEvent::KeyDown(std::move(*name)));
 }

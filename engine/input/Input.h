@@ -66,7 +66,7 @@ class Input : public Module {
   // lifting without having begun (it was down before the window saw it) joins the list as it is.
   void TouchEvent(int fingerId, TouchPhase phase, Vec2 position);
   // A key by any name NormaliseKeyName() knows; raises Error for another.
-  void PressKey(std::string key);
+  void PressKey(std::string_view key);
   void Apply(const InputEvent& event);
 
   // The events fed since BeginFrame(), in order, which is what a recording writes. A stationary

@@ -1,6 +1,7 @@
 #include "engine/render/GlBackend.h"
 
 #include <epoxy/gl.h>
+#include <cmath>
 
 #include <algorithm>
 #include <cstring>
@@ -213,7 +214,8 @@ void SetColor3(int location, const Color& c) {
 }
 
 const void* Offset(std::size_t bytes) {
-  return reinterpret_cast<const void*>(bytes);
+  // OpenGL takes offsets into the bound buffer as pointers.
+  return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
 }
 
 }  // namespace
@@ -485,7 +487,7 @@ void GlBackend::DrawMeshes(const RenderFrame& frame) {
       const GLsizei stride = InstanceFloats * sizeof(float);
       for (GLuint a = 0; a < 8; ++a) {
         glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
-                              Offset((first * InstanceFloats + a * 4) * sizeof(float)));
+                              Offset((first * InstanceFloats + std::size_t{a} * 4) * sizeof(float)));
       }
     };
     pointInstances(firstInstance[bi]);
@@ -570,8 +572,8 @@ void GlBackend::Present(const RenderFrame& frame, int viewportWidth, int viewpor
   // Keep the frame's shape: as large as fits, centred.
   const float scale = std::min(static_cast<float>(viewportWidth) / static_cast<float>(frame.width),
                                static_cast<float>(viewportHeight) / static_cast<float>(frame.height));
-  const int w = std::max(1, static_cast<int>(static_cast<float>(frame.width) * scale + 0.5f));
-  const int h = std::max(1, static_cast<int>(static_cast<float>(frame.height) * scale + 0.5f));
+  const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(frame.width) * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(frame.height) * scale)));
   const int x = (viewportWidth - w) / 2, y = (viewportHeight - h) / 2;
   glBlitFramebuffer(0, 0, frame.width, frame.height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

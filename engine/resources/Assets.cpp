@@ -15,7 +15,7 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path) {
   if (!in) throw FileNotFound(path.string(), path.string() + ": cannot be opened");
   // In blocks rather than a character at a time: start-up reads every sprite and clip this way.
   std::vector<std::uint8_t> bytes;
-  constexpr std::size_t Block = 64 * 1024;
+  constexpr std::size_t Block = std::size_t{64} * 1024;
   for (;;) {
     const std::size_t have = bytes.size();
     bytes.resize(have + Block);

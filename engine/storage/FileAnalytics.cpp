@@ -34,7 +34,7 @@ std::string LineProblem(const std::string& line) {
 FileAnalytics::FileAnalytics(std::filesystem::path folder, WallClock wallClock, std::string sessionId,
                              std::size_t maxBytes, std::ostream* log)
     : Analytics(wallClock, std::move(sessionId), log),
-      folder_(std::move(folder), wallClock),
+      folder_(std::move(folder), std::move(wallClock)),
       maxBytes_(maxBytes) {
   if (std::string error = folder_.Create(); !error.empty()) {
     persisting_ = false;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/canvas/Image.h"
 #include "engine/canvas/Text.h"
@@ -16,9 +17,14 @@ namespace UI {
 
 // "GUIManager/SafeArea/LevelsSection" for messages.
 inline std::string PathOf(const engine::Object& object) {
-  std::string path = object.name();
-  for (const engine::Object* o = object.parent(); o != nullptr; o = o->parent())
-    path = o->name() + "/" + path;
+  std::vector<const std::string*> names;  // from the object up
+  for (const engine::Object* o = &object; o != nullptr; o = o->parent())
+    names.push_back(&o->name());
+  std::string path;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (!path.empty()) path += '/';
+    path += **it;
+  }
   return path;
 }
 
