@@ -28,7 +28,7 @@ class ChildRef {
     T* target = other.direct_.Get();
     if (target == nullptr) return;
     const std::optional<std::string> below =
-        otherOwner ? PathBelow(*otherOwner, target->object()) : std::nullopt;
+        otherOwner ? target->object().PathBelow(otherOwner) : std::nullopt;
     if (below) {
       named_ = true;
       path_ = *below;
@@ -61,21 +61,6 @@ class ChildRef {
   }
 
  private:
-  // The child names from `root` down to `target` ("" for `root` itself); nothing when it is not below.
-  static std::optional<std::string> PathBelow(const Object& root, const Object& target) {
-    std::vector<const std::string*> names;  // from the target up
-    for (const Object* o = &target; o != &root; o = o->parent()) {
-      if (o == nullptr) return std::nullopt;
-      names.push_back(&o->name());
-    }
-    std::string path;
-    for (auto it = names.rbegin(); it != names.rend(); ++it) {
-      if (!path.empty()) path += '/';
-      path += **it;
-    }
-    return path;
-  }
-
   Handle<T> direct_;
   std::string path_;
   bool named_ = false;

@@ -66,6 +66,20 @@ Object* Object::FindChild(std::string_view name) const {
   return nullptr;
 }
 
+std::optional<std::string> Object::PathBelow(const Object* root) const {
+  std::vector<const std::string*> names;  // from this object up
+  for (const Object* o = this; o != root; o = o->parent_) {
+    if (o == nullptr) return std::nullopt;
+    names.push_back(&o->name_);
+  }
+  std::string path;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (!path.empty()) path += '/';
+    path += **it;
+  }
+  return path;
+}
+
 Object* Object::FindPath(std::string_view path) const {
   const Object* at = this;
   while (!path.empty()) {

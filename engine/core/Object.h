@@ -4,6 +4,7 @@
 // An object that belongs to no scene is a template's prototype: it is copied, never run.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -73,6 +74,10 @@ class Object : public detail::Tracked {
   Object* FindChild(std::string_view name) const;
   // A descendant by a path of child names separated by '/'.
   Object* FindPath(std::string_view path) const;
+  // The names from just below `root` down to this object, joined by '/' ("" for `root` itself), the
+  // inverse of FindPath; from the top of the hierarchy when `root` is nullptr. Nothing when this
+  // object is not below `root`.
+  std::optional<std::string> PathBelow(const Object* root) const;
   // Moves the object under a new parent (nullptr: the scene's top level).
   void SetParent(Object* parent, bool worldPositionStays = true);
   bool IsDescendantOf(const Object& other) const;

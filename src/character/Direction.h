@@ -15,4 +15,20 @@ enum class Direction : std::int32_t {
   Right = 4,  // -z, column - 1
 };
 
+// "Up", "Down", "Left", "Right" or "Idle", as reports and messages write it.
+constexpr const char* DirectionName(Direction d) {
+  switch (d) {
+    case Direction::Up:
+      return "Up";
+    case Direction::Down:
+      return "Down";
+    case Direction::Left:
+      return "Left";
+    case Direction::Right:
+      return "Right";
+    default:
+      return "Idle";
+  }
+}
+
 enum class CharState : std::int32_t { Idle = 0, Collecting = 1, Consuming = 2 };

@@ -26,21 +26,6 @@ constexpr std::uint64_t SettleSteps = 2;
 constexpr double LevelWaitLimit = 30.0;
 constexpr int PressAttempts = 10;
 
-const char* Name(Direction d) {
-  switch (d) {
-    case Direction::Up:
-      return "Up";
-    case Direction::Down:
-      return "Down";
-    case Direction::Left:
-      return "Left";
-    case Direction::Right:
-      return "Right";
-    default:
-      return "Idle";
-  }
-}
-
 // Screen directions: a swipe Up drags towards the top of the screen, Right towards its right.
 engine::Vec2 Drag(Direction d) {
   switch (d) {
@@ -336,7 +321,7 @@ void Autoplay::CheckRest(const Scene& s) {
       std::max(std::fabs(p.x - static_cast<float>(at.row)), std::fabs(p.z - static_cast<float>(at.column)));
   current_.maxRestOffset = std::max(current_.maxRestOffset, offset);
   const std::size_t index = static_cast<std::size_t>(current_.swipes - 1);
-  const std::string which = "swipe " + std::to_string(current_.swipes) + " (" + Name(swiping_) + ")";
+  const std::string which = "swipe " + std::to_string(current_.swipes) + " (" + DirectionName(swiping_) + ")";
   if (!moved_ && s.gameplay->state == SceneState::InGame) current_.notes.push_back(which + " did not move");
   if (index < current_.plan.restCells.size() && nextSwipe_ == index + 1) {
     const GridCell expected = current_.plan.restCells[index];

@@ -414,21 +414,6 @@ const char* StateName(SceneState s) {
   return "?";
 }
 
-const char* DirectionName(Direction d) {
-  switch (d) {
-    case Direction::Up:
-      return "Up";
-    case Direction::Down:
-      return "Down";
-    case Direction::Left:
-      return "Left";
-    case Direction::Right:
-      return "Right";
-    default:
-      return "Idle";
-  }
-}
-
 }  // namespace
 
 nlohmann::json GameplayManager::RunReport() const {

@@ -17,15 +17,7 @@ namespace UI {
 
 // "GUIManager/SafeArea/LevelsSection" for messages.
 inline std::string PathOf(const engine::Object& object) {
-  std::vector<const std::string*> names;  // from the object up
-  for (const engine::Object* o = &object; o != nullptr; o = o->parent())
-    names.push_back(&o->name());
-  std::string path;
-  for (auto it = names.rbegin(); it != names.rend(); ++it) {
-    if (!path.empty()) path += '/';
-    path += **it;
-  }
-  return path;
+  return *object.PathBelow(nullptr);
 }
 
 // The direct child of that name.

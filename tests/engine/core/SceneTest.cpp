@@ -238,3 +238,20 @@ TEST_F(SceneTest, MovedObjectsAreReportedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// An object's path is what FindPath takes back, below any ancestor or from the top.
+TEST_F(SceneTest, PathsBelowAnAncestorAreWhatFindPathTakes) {
+  Object& top = scene.CreateObject("GUIManager");
+  Object& section = scene.CreateObject("SafeArea", &top);
+  Object& label = scene.CreateObject("CoinText", &section);
+  Object& elsewhere = scene.CreateObject("Other");
+  EXPECT_EQ(label.PathBelow(nullptr), "GUIManager/SafeArea/CoinText");
+  EXPECT_EQ(label.PathBelow(&top), "SafeArea/CoinText");
+  EXPECT_EQ(top.FindPath(*label.PathBelow(&top)), &label);
+  EXPECT_EQ(label.PathBelow(&label), "");
+  EXPECT_EQ(label.PathBelow(&elsewhere), std::nullopt);
+}
+
+}  // namespace
