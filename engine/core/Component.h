@@ -60,6 +60,9 @@ class Component : public detail::Tracked {
   virtual void OnCollisionEnd(const Contact&) {}
   virtual void OnDisable() {}
   virtual void OnDestroyed() {}
+  // Someone changed fields of this component from outside while it runs (a content file edited
+  // during a run): redo whatever follows from them. Whoever writes the fields calls it.
+  virtual void OnEdited() {}
 
   // Reads the fields that content may set. Unknown fields are refused by the loader.
   virtual void ReadFields(FieldReader&) {}
