@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/canvas/TextMesh.h"
 #include "engine/core/Object.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/resources/FieldReader.h"
@@ -45,6 +46,8 @@ ModifierStack::ModifierStack(const ModifierStack& other)
       hideInInspector_(other.hideInInspector_) {}
 
 void ModifierStack::OnCreate() {
+  // A label on the same object is rebuilt by others: it is this stack's text mesh.
+  if (textMesh_.Get() == nullptr && object().GetComponent<TextMesh>() != nullptr) textMesh_ = &object();
   SyncSource();
   dirty_ = true;
 }
