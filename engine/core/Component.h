@@ -27,6 +27,11 @@ struct Contact {
   Object* otherBody = nullptr;         // the object of the other side's rigid body, if any
 };
 
+// What a component class requires beside it on its object: `using RequiredComponents =
+// engine::Requires<A, B>;` in the class (ComponentType.h).
+template <class... Required>
+struct Requires {};
+
 class Component : public detail::Tracked {
  public:
   Component() = default;

@@ -41,9 +41,6 @@ struct ComponentRequirement {
   bool (*satisfies)(const Component&) = nullptr;  // whether a component present already is one
 };
 
-template <class... Required>
-struct Requires {};
-
 struct ComponentType {
   std::string name;
   std::uint32_t hooks = 0;
