@@ -1,0 +1,15 @@
+#include "roll/RollComponents.h"
+
+#include "engine/core/ComponentType.h"
+#include "roll/Spiral.h"
+#include "roll/SpiralNew.h"
+#include "roll/SpiralPlot.h"
+#include "roll/SpiralPlotter.h"
+
+void RegisterRollComponents() {
+  engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
+  RegisterSpiralNew();
+  registry.Register<Spiral>("Spiral");
+  registry.Register<SpiralPlotter>("SpiralPlotter");
+  registry.Register<SpiralPlot>("SpiralPlot");
+}
