@@ -1,6 +1,7 @@
 #include "roll/RollComponents.h"
 
 #include "engine/core/ComponentType.h"
+#include "roll/Roller.h"
 #include "roll/Spiral.h"
 #include "roll/SpiralNew.h"
 #include "roll/SpiralPlot.h"
@@ -9,6 +10,7 @@
 void RegisterRollComponents() {
   engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
   RegisterSpiralNew();
+  registry.Register<Entities::Roller>("Roller");
   registry.Register<Spiral>("Spiral");
   registry.Register<SpiralPlotter>("SpiralPlotter");
   registry.Register<SpiralPlot>("SpiralPlot");

@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the roll's components for content: SpiralNew, Spiral, SpiralPlotter, SpiralPlot.
+// Registers the roll's components for content: SpiralNew, Roller, Spiral, SpiralPlotter, SpiralPlot.
 void RegisterRollComponents();
