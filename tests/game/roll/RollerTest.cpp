@@ -19,6 +19,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/resources/Content.h"
 #include "game/GameComponents.h"
+#include "roll/RollReport.h"
 #include "roll/Roller.h"
 #include "support/Harness.h"
 
@@ -144,9 +145,10 @@ TEST_P(RollerStacks, ThreePressesOfUAddThreePartsThatCarryTheRollersModifierKind
 
 INSTANTIATE_TEST_SUITE_P(
     Stacks, RollerStacks,
-    ::testing::Values(StackCase{"ScaleThenBend", {Scale, Bend}, {ModifierKind::Scale, ModifierKind::Bend}},
-                      StackCase{"BendThenScale", {Bend, Scale}, {ModifierKind::Bend, ModifierKind::Scale}},
-                      StackCase{"BendOnly", {Bend}, {ModifierKind::Bend}}),
+    ::testing::Values(
+        StackCase{"ScaleThenBend", json::array({Scale, Bend}), {ModifierKind::Scale, ModifierKind::Bend}},
+        StackCase{"BendThenScale", json::array({Bend, Scale}), {ModifierKind::Bend, ModifierKind::Scale}},
+        StackCase{"BendOnly", json::array({Bend}), {ModifierKind::Bend}}),
     [](const ::testing::TestParamInfo<StackCase>& info) { return std::string(info.param.name); });
 
 // Where one scale (y halved) and one bend of the whole strip put a point given in the roller's
@@ -158,7 +160,7 @@ Vec3 RolledUp(Vec3 p) {
 }
 
 TEST_F(RollerTest, PartsAreBentOnFromWhereTheRollersMeshEnds) {
-  engine::Object& roller = LoadRoller({Scale, Bend});
+  engine::Object& roller = LoadRoller(json::array({Scale, Bend}));
   roller.transform().SetPosition({2, 1, -3});
   PressU(3);
   std::vector<engine::Object*> pieces = RollerOn(roller).parts();  // parts first: each must find its source
@@ -205,7 +207,7 @@ TEST_P(RollerChildren, EveryMeshBelowJoinsExceptOnesWithTheirOwnStack) {
   const ChildCase& c = GetParam();
   json child = c.child;
   child["name"] = "Child";
-  engine::Object& roller = LoadRoller({Scale, Bend}, json::array({child}));
+  engine::Object& roller = LoadRoller(json::array({Scale, Bend}), json::array({child}));
   RollerOn(roller).AddToRoll();
 
   const engine::ModifierStack& source = *roller.GetComponent<engine::ModifierStack>();
@@ -254,6 +256,36 @@ INSTANTIATE_TEST_SUITE_P(
                   0.0f},
         ChildCase{"ALabelAlone", {{"components", {Label}}}, false, false, false, 0, 0.0f}),
     [](const ::testing::TestParamInfo<ChildCase>& info) { return std::string(info.param.name); });
+
+// The report shows what tools would: who is grouped, hidden, and with which offsets.
+TEST_F(RollerTest, TheRunReportListsEachRollersGroupWithItsFlags) {
+  json report = json::object();
+  AddRollToReport(h.engine(), report);
+  EXPECT_FALSE(report.contains("roll"));  // no roller, nothing added
+
+  LoadRoller(json::array({Bend}));
+  PressU(2);
+  AddRollToReport(h.engine(), report);
+  auto modifier = [](float x, bool hidden) {
+    return json{{"kind", "Bend"}, {"offset", {x, 0, 0}}, {"hideInInspector", hidden}};
+  };
+  auto member = [&](float x) {
+    return json{{"object", "Roller/RollObj"},
+                {"hideInInspector", true},
+                {"inGroup", true},
+                {"modifiers", {modifier(x, true)}}};
+  };
+  const json expected = {{"rollers",
+                          {{{"object", "Roller"},
+                            {"parts", 2},
+                            {"stack",
+                             {{"object", "Roller"},
+                              {"hideInInspector", true},
+                              {"inGroup", false},
+                              {"modifiers", {modifier(0, false)}}}},
+                            {"group", {member(1), member(2)}}}}}};
+  EXPECT_EQ(report["roll"], expected) << report["roll"].dump(1);
+}
 
 TEST_F(RollerTest, ARollerWithoutAStackSaysSoAndAddsNothing) {
   const json entry = {{"name", "Bare"}, {"components", {{{"type", "Roller"}}}}};
