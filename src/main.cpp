@@ -11,6 +11,7 @@
 #include "game/GameplayManager.h"
 #include "game/LevelManager.h"
 #include "game/PlayerPreferences.h"
+#include "roll/RollReport.h"
 #include "ui/UiReport.h"
 
 namespace {
@@ -48,6 +49,7 @@ void ReportGame(engine::Engine& engine, nlohmann::json& report) {
       report["analytics"].push_back(e);
   }
   AddUiToReport(engine, report);
+  AddRollToReport(engine, report);
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ struct Contact {
   Object* otherBody = nullptr;         // the object of the other side's rigid body, if any
 };
 
+// What a component class requires beside it on its object: `using RequiredComponents =
+// engine::Requires<A, B>;` in the class (ComponentType.h).
+template <class... Required>
+struct Requires {};
+
 class Component : public detail::Tracked {
  public:
   Component() = default;
@@ -60,6 +65,9 @@ class Component : public detail::Tracked {
   virtual void OnCollisionEnd(const Contact&) {}
   virtual void OnDisable() {}
   virtual void OnDestroyed() {}
+  // Someone changed fields of this component from outside while it runs (a content file edited
+  // during a run): redo whatever follows from them. Whoever writes the fields calls it.
+  virtual void OnEdited() {}
 
   // Reads the fields that content may set. Unknown fields are refused by the loader.
   virtual void ReadFields(FieldReader&) {}

@@ -1,7 +1,17 @@
 #pragma once
 
 // What the engine knows of each component class: its name in content, which per-frame hooks it
-// overrides, how to make and copy one, and the operations that can be invoked by name.
+// overrides, how to make and copy one, what it requires beside it, and the operations that can be
+// invoked by name.
+//
+// Requirements: a class that cannot work without others on its object names them,
+//   class SpiralPlot : public engine::Component {
+//    public:
+//     using RequiredComponents = engine::Requires<SpiralPlotter>;
+//   };
+// and adding one (in code or from content) first adds each of them the object lacks, with its
+// defaults, each with its own requirements in turn. A derived class counts for its base, and a
+// class inherits its base's requirements. Requirements must not form a cycle.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +21,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -22,11 +33,20 @@ enum HookBits : std::uint32_t {
   HookLateTick = 1u << 2,
 };
 
+struct ComponentType;
+
+// One class that must stand beside another on its object.
+struct ComponentRequirement {
+  const ComponentType* type = nullptr;            // what is added when missing
+  bool (*satisfies)(const Component&) = nullptr;  // whether a component present already is one
+};
+
 struct ComponentType {
   std::string name;
   std::uint32_t hooks = 0;
   std::function<std::unique_ptr<Component>()> create;                 // empty when not default-constructible
   std::function<std::unique_ptr<Component>(const Component&)> clone;  // empty when not copyable
+  std::vector<ComponentRequirement> requirements;                     // added first, in this order
   std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
 
   template <class T>
@@ -47,6 +67,14 @@ constexpr std::uint32_t DetectHooks() {
   return bits;
 }
 
+template <class Required>
+ComponentRequirement RequirementOn();
+
+template <class... Required>
+std::vector<ComponentRequirement> RequirementsOf(Requires<Required...> /*unused*/) {
+  return {RequirementOn<Required>()...};
+}
+
 template <class T>
 ComponentType& ComponentType::Of() {
   static_assert(std::is_base_of_v<Component, T>);
@@ -62,9 +90,19 @@ ComponentType& ComponentType::Of() {
         return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));
       };
     }
+    if constexpr (requires { typename T::RequiredComponents; }) {
+      t->requirements = RequirementsOf(typename T::RequiredComponents{});
+    }
     return t;
   }();
   return *type;
+}
+
+template <class Required>
+ComponentRequirement RequirementOn() {
+  static_assert(std::is_default_constructible_v<Required>, "a required component is added with its defaults");
+  return {&ComponentType::Of<Required>(),
+          [](const Component& c) { return dynamic_cast<const Required*>(&c) != nullptr; }};
 }
 
 // Component classes by their content name. Modules and the game register their classes once

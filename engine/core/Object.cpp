@@ -156,8 +156,16 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
   }
 }
 
+bool Object::Satisfies(const ComponentRequirement& requirement) const {
+  return std::any_of(components_.begin(), components_.end(),
+                     [&](const auto& c) { return !c->dead_ && requirement.satisfies(*c); });
+}
+
 Component& Object::AddComponent(std::unique_ptr<Component> component, const ComponentType& type) {
   if (dead_) throw Error("cannot add a component to destroyed object " + name_);
+  for (const ComponentRequirement& r : type.requirements) {
+    if (!Satisfies(r)) AddComponent(r.type->create(), *r.type);
+  }
   Component& ref = *component;
   ref.owner_ = this;
   ref.type_ = &type;

@@ -92,6 +92,7 @@ class Object : public detail::Tracked {
     AddComponent(std::move(c), ComponentType::Of<T>());
     return ref;
   }
+  // Adds what the type requires and the object lacks first (ComponentType.h), then the component.
   Component& AddComponent(std::unique_ptr<Component> component, const ComponentType& type);
   // Destroys one component at once.
   void RemoveComponent(Component& component);
@@ -176,6 +177,7 @@ class Object : public detail::Tracked {
       ch->CollectInChildren(out, includeInactive);
   }
   std::unique_ptr<Object> DetachChild(Object& child);
+  bool Satisfies(const ComponentRequirement& requirement) const;
   void RecomputeActive(bool parentActive);
 
   std::string name_;

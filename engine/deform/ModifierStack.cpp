@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/canvas/TextMesh.h"
 #include "engine/core/Object.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/resources/FieldReader.h"
@@ -45,6 +46,8 @@ ModifierStack::ModifierStack(const ModifierStack& other)
       hideInInspector_(other.hideInInspector_) {}
 
 void ModifierStack::OnCreate() {
+  // A label on the same object is rebuilt by others: it is this stack's text mesh.
+  if (textMesh_.Get() == nullptr && object().GetComponent<TextMesh>() != nullptr) textMesh_ = &object();
   SyncSource();
   dirty_ = true;
 }
@@ -138,16 +141,17 @@ void ModifierStack::SetRecalcBounds(bool on) {
 void ModifierStack::NotifyMeshChanged() {
   checkInPlace_ = true;
   dirty_ = true;
-  for (auto& h : group_) {
-    if (ModifierStack* m = h.Get()) {
-      m->checkInPlace_ = true;
-      m->dirty_ = true;
-    }
-  }
-  if (ModifierStack* c = colliderStack_.Get()) {
-    c->checkInPlace_ = true;
-    c->dirty_ = true;
-  }
+  // Members learn their source here, so that one drawn before it (or while the source itself is
+  // not drawn at all) asks it to deform instead of showing its mesh straight.
+  auto mark = [this](ModifierStack* m) {
+    if (m == nullptr || m == this) return;
+    m->checkInPlace_ = true;
+    m->dirty_ = true;
+    m->driver_ = this;
+  };
+  for (auto& h : group_)
+    mark(h.Get());
+  mark(colliderStack_.Get());
 }
 
 void ModifierStack::Apply() {

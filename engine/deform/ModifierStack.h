@@ -18,7 +18,8 @@
 //
 // If the filter is given another mesh, the stack takes that one as its new source. A dynamic
 // mesh (one that others rewrite in place, such as text) is checked for such edits each time;
-// otherwise NotifyMeshChanged() asks for the check, and re-deforms the group.
+// otherwise NotifyMeshChanged() asks for the check, and re-deforms the group. A stack created on
+// an object that carries a TextMesh names that object as its text mesh.
 //
 // Content: {"type": "ModifierStack", "recalcNormals": false, "recalcBounds": true,
 //   "recalcTangents": false, "recalcColliders": false, "dynamicMesh": false,

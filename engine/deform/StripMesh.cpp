@@ -57,6 +57,19 @@ void Cap(Mesh& m, float z, const Vec3 corners[4], Vec3 normal) {
   }
 }
 
+// Moves the axes round (x to y to z to x, or the other way), which keeps every triangle's winding.
+Vec3 Turned(Vec3 v, StripRun run) {
+  switch (run) {
+    case StripRun::X:
+      return {v.z, v.x, v.y};
+    case StripRun::Y:
+      return {v.y, v.z, v.x};
+    case StripRun::Z:
+      break;
+  }
+  return v;
+}
+
 }  // namespace
 
 Mesh BuildStripMesh(const StripShape& s) {
@@ -77,6 +90,12 @@ Mesh BuildStripMesh(const StripShape& s) {
     Cap(m, 0.0f, corners, {0, 0, -1});
     Cap(m, s.length, corners, {0, 0, 1});
   }
+  if (s.run != StripRun::Z) {
+    for (Vec3& p : m.positions)
+      p = Turned(p, s.run);
+    for (Vec3& n : m.normals)
+      n = Turned(n, s.run);
+  }
   m.RecalculateBounds();
   return m;
 }
@@ -96,6 +115,7 @@ void StripMesh::ReadFields(FieldReader& r) {
   if (shape.thickness < 0.0f) r.Fail("thickness", "expected a thickness of 0 or more");
   shape.segments = r.GetInt("segments", shape.segments);
   if (shape.segments < 1) r.Fail("segments", "expected at least 1 segment");
+  shape.run = r.GetEnum("run", shape.run, {{"X", StripRun::X}, {"Y", StripRun::Y}, {"Z", StripRun::Z}});
 }
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 #include "presentation/AnimationManager.h"
 #include "presentation/AudioManager.h"
 #include "presentation/LevelMood.h"
-#include "roll/SpiralNew.h"
+#include "roll/RollComponents.h"
 #include "ui/UiComponents.h"
 
 void RegisterGameComponents() {
@@ -26,5 +26,5 @@ void RegisterGameComponents() {
   RegisterAudioManager();
   RegisterUiComponents();
   RegisterCharacterComponents();
-  RegisterSpiralNew();
+  RegisterRollComponents();
 }

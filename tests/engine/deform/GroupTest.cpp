@@ -109,6 +109,14 @@ TEST_F(GroupTest, AChangeOfTheSourceOrOfAMemberReDeformsTheGroup) {
   ExpectSame(Drawn(*parts[1]).positions, Drawn(*roller).positions);
 }
 
+// Once told, a member knows its source: drawn first, or with the source never drawn, it is bent.
+TEST_F(GroupTest, AMemberDrawnBeforeItsSourceIsBentAlready) {
+  h.Frames(1);
+  const Vec3 centre(-Radius, 0, 0);
+  for (const Vec3& p : World(*parts[1]))
+    EXPECT_NEAR(glm::length(Vec3(p.x, 0, p.z) - centre), Radius, 1e-4f);
+}
+
 // The collider stack follows like a member; a disabled source modifier counts for no member.
 TEST_F(GroupTest, TheColliderStackIsDeformedAfterTheGroup) {
   const engine::Mesh strip = FlatStrip({0, 0, 1}, {0, 1, 0}, {1, 0, 0}, piece, 17);

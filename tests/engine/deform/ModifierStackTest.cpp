@@ -230,6 +230,8 @@ TEST(DeformContent, BadFieldsAreRefusedWithTheirPlace) {
        "roll.json: /root/components/0/scale: expected [x, y, z]"},
       {{{"type", "StripMesh"}, {"segments", 0}},
        "roll.json: /root/components/0/segments: expected at least 1 segment"},
+      {{{"type", "StripMesh"}, {"run", "W"}},
+       "roll.json: /root/components/0/run: expected one of \"X\", \"Y\", \"Z\", found \"W\""},
       {{{"type", "ModifierStack"}, {"recalcNormal", true}},
        "roll.json: /root/components/0/recalcNormal: unknown field"},
   };

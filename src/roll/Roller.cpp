@@ -1,0 +1,107 @@
+#include "roll/Roller.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Object.h"
+#include "engine/deform/Modifier.h"
+#include "engine/deform/ModifierStack.h"
+#include "engine/input/Input.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/resources/Content.h"
+#include "game/ResourceLoader.h"
+
+namespace Entities {
+
+namespace {
+
+constexpr const char* PartTemplate = "Prefabs/Player/RollObj";
+
+}  // namespace
+
+void Roller::OnCreate() {
+  _rollerNode = &transform();
+  _rollerPart = ResourceLoader::LoadTemplate(PartTemplate);
+  _rollerModifier = object().GetComponent<engine::ModifierStack>();
+}
+
+void Roller::OnTick() {
+  const engine::Input* input = engine().FindModule<engine::Input>();
+  if (input != nullptr && input->GetKeyDown("U")) AddToRoll();
+}
+
+std::vector<engine::Object*> Roller::parts() const {
+  std::vector<engine::Object*> out;
+  out.reserve(_rollerParts.size());
+  for (const auto& part : _rollerParts)
+    out.push_back(part.Get());
+  return out;
+}
+
+void Roller::AddToRoll() {
+  if (_rollerPart == nullptr || _rollerNode == nullptr)
+    throw engine::Error("Roller on " + object().name() + ": not set up (the part template did not load)");
+  engine::ModifierStack* stack = _rollerModifier.Get();
+  if (stack == nullptr)
+    throw engine::Error("Roller on " + object().name() +
+                        ": no ModifierStack on its object to bend the parts with");
+  engine::Object& part =
+      scene().Instantiate(_rollerPart->root(), &object(), _rollerNode->position(), engine::IdentityQuat());
+  _rollerParts.emplace_back(&part);
+  part.transform().SetLocalPosition(engine::Vec3(static_cast<float>(_rollerParts.size()), 0.0f, 0.0f));
+  AddChildObjects(*stack);
+  stack->NotifyMeshChanged();
+}
+
+bool Roller::InGroup(const engine::ModifierStack& modobj, const engine::Object& obj) const {
+  for (const auto& member : modobj.group()) {
+    const engine::ModifierStack* m = member.Get();
+    if (m != nullptr && &m->object() == &obj) return true;
+  }
+  return false;
+}
+
+void Roller::AddChildObjects(engine::ModifierStack& modobj) {
+  modobj.SetBounds(modobj.sourceMesh().bounds());
+  // Only mesh renderers deform; other things drawn below the roller (labels, particles) are left.
+  for (engine::MeshRenderer* renderer : modobj.object().GetComponentsInChildren<engine::MeshRenderer>()) {
+    engine::Object& o = renderer->object();
+    if (InGroup(modobj, o)) continue;
+    if (auto* own = o.GetComponent<engine::ModifierStack>()) {
+      own->SetHideInInspector(true);
+      continue;
+    }
+    auto& member = o.AddComponent<engine::ModifierStack>();
+    member.SetHideInInspector(true);
+    member.SetRecalcNormals(false);
+    member.SetRecalcTangents(false);
+    member.SetRecalcBounds(false);
+    member.SetRecalcColliders(false);
+    modobj.group().emplace_back(&member);
+  }
+  ApplyModsToGroup(modobj);
+}
+
+void Roller::ApplyModsToGroup(engine::ModifierStack& modobj) {
+  // By index: applying adds and removes components, never group members.
+  for (std::size_t i = 0; i < modobj.group().size(); ++i)
+    ApplyModsToObject(modobj, modobj.group()[i].Get());
+  if (engine::ModifierStack* collider = modobj.colliderStack()) ApplyModsToObject(modobj, collider);
+}
+
+void Roller::ApplyModsToObject(engine::ModifierStack& modobj, engine::ModifierStack* tobj) {
+  if (tobj == nullptr) return;
+  engine::Object& target = tobj->object();
+  const engine::Vec3 p = modobj.transform().InverseTransformPoint(target.transform().position());
+  tobj->SetInGroup(true);
+  for (engine::Modifier* m : engine::ModifiersOf(target))
+    target.RemoveComponent(*m);
+  for (engine::Modifier* m : engine::ModifiersOf(modobj.object())) {
+    engine::Modifier* own = engine::FindModifier(target, m->kind());
+    if (own == nullptr) own = &engine::AddModifier(target, m->kind());
+    own->SetHideInInspector(true);
+    own->SetOffset(p);
+  }
+  if (tobj->textMesh() != nullptr) tobj->SetDynamicMesh(true);
+}
+
+}  // namespace Entities
