@@ -148,6 +148,9 @@ void CharMovement::SwipePerformed(Direction dir) {
   GameplayManager* gm = _sceneManager.Get();
   if (gm == nullptr || gm->isBonusStageActive()) return;
   if (gm->state == SceneState::MainMenu) gm->StartGame();
+  // A swipe that started no run (the menu had not settled yet) or came after the run's end
+  // leaves no trace: it must not hand its direction to the swipe that does start the run.
+  if (gm->state != SceneState::InGame) return;
   if (_moveDirection == Direction::Idle && Contains(_suitableDirs, dir)) _moveDirection = dir;
 }
 
