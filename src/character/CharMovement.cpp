@@ -106,6 +106,14 @@ void CharMovement::CellBridged(const engine::Object& cell) {
     arm->ForgetGap(cell);
 }
 
+void CharMovement::Stop() {
+  _moveDirection = Direction::Idle;
+  _state = CharState::Idle;
+  // The body is kinematic and keeps the velocity last written; Move no longer runs to clear it.
+  if (engine::RigidBody* body = _rigidbody.Get()) body->SetVelocity(engine::Vec3(0.0f));
+  if (CharAnimator* animator = _animator.Get()) animator->SetAnimation(CharAnimation::Idle, -1, true);
+}
+
 bool CharMovement::Contains(const std::vector<Direction>& list, Direction dir) const {
   return std::find(list.begin(), list.end(), dir) != list.end();
 }

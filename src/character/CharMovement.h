@@ -43,6 +43,9 @@ class CharMovement final : public engine::Component {
   void RemoveConsumableDir(Direction dir);
   // Called as the character bridges a gap: the probes stop reporting it as one.
   void CellBridged(const engine::Object& cell);
+  // Brings the character to a stand at once (the run has ended in death): no direction, no
+  // velocity left in the body, the standing animation.
+  void Stop();
 
   // What the last cell contact was; the contact handler writes it, a standing step clears it.
   CharState state() const { return _state; }
