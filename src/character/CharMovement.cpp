@@ -133,12 +133,12 @@ void CharMovement::ProcessTouch() {
 void CharMovement::Press(engine::Vec2 position) {
   _fingerDown = position;
   _fingerUp = position;
-  _fingerDownTime = engine().WallClockNow();
+  _fingerDownTime = engine().WallClockElapsed();
 }
 
 void CharMovement::Release(engine::Vec2 position) {
   _fingerDown = position;
-  _fingerUpTime = engine().WallClockNow();
+  _fingerUpTime = engine().WallClockElapsed();
   CheckSwipe();
 }
 

@@ -74,7 +74,8 @@ class CharMovement final : public engine::Component {
   engine::Handle<GameplayManager> _sceneManager;
   engine::Handle<engine::RigidBody> _rigidbody;
   engine::Handle<CharAnimator> _animator;
-  // The latest pointer position of the gesture, and where it started.
+  // The latest pointer position of the gesture, and where it started. The times are wall-clock
+  // seconds since the run began, not dates: their difference is the gesture's duration exactly.
   engine::Vec2 _fingerDown{0.0f};
   double _fingerDownTime = 0.0;
   engine::Vec2 _fingerUp{0.0f};

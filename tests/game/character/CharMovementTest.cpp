@@ -63,6 +63,48 @@ INSTANTIATE_TEST_SUITE_P(
                       GestureCase{"DownIntoAWall", {0, -300}, 0.1, true, Direction::Idle}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Gestures are timed on the wall clock, which in a headless run is 2026-01-01 plus the run's real
+// time. Eighteen frames of 1/60 s are the 0.3 s limit exactly, and a swipe, wherever they start;
+// nineteen are too slow.
+struct TimingCase {
+  friend void PrintTo(const TimingCase& c, std::ostream* os) {
+    *os << c.frames << " frames at " << c.start << " s";
+  }
+  double start;  // real time of the press, seconds
+  int frames;    // from the press to the release
+  bool swipe;
+};
+
+class GestureTiming : public ::testing::TestWithParam<TimingCase> {};
+
+TEST_P(GestureTiming, EqualFrameCountsLastAsLongWhereverTheyStart) {
+  const TimingCase& c = GetParam();
+  RunScene run;
+  run.engine().UseSimulatedClock(1767225600.0);
+  run.Build(Corridor());
+  const double& now = run.engine().time().unscaledTime;
+  ASSERT_LT(now, c.start - RunScene::FrameTime);
+  while (now + RunScene::FrameTime < c.start - 1e-9)
+    run.Frame();
+  run.Frame([](engine::Input& in) { in.PressMouse(0, {360, 780}); });
+  ASSERT_NEAR(now, c.start, 1e-6);
+  run.Frames(c.frames - 1);
+  run.Frame([](engine::Input& in) { in.ReleaseMouse(0, {360, 1080}); });
+  EXPECT_EQ(run.gameplay().state == SceneState::InGame, c.swipe);
+  EXPECT_EQ(run.movement().moveDirection(), c.swipe ? Direction::Up : Direction::Idle);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartTimes, GestureTiming,
+                         ::testing::Values(TimingCase{0.5, 18, true}, TimingCase{0.55, 18, true},
+                                           TimingCase{0.6, 18, true}, TimingCase{0.65, 18, true},
+                                           TimingCase{1.0, 18, true}, TimingCase{10.0, 18, true},
+                                           TimingCase{600.0, 18, true}, TimingCase{0.6, 19, false},
+                                           TimingCase{600.0, 19, false}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.frames) + "FramesAt" +
+                                  std::to_string(static_cast<int>(info.param.start * 1000.0)) + "ms";
+                         });
+
 // A swipe while the level stands but the main menu has not settled starts no run, and leaves no
 // direction behind for the swipe that does start it. Design 1 is open Up from its start, not Down.
 struct RefusedSwipeCase {
