@@ -398,8 +398,10 @@ void Renderer::AddText(const CanvasElement& e, const Text& text) {
   block.truncate = text.verticalOverflow() == VerticalWrapMode::Truncate;
   block.lineSpacing = text.lineSpacing();
   block.shrinkToFit = text.bestFit();
-  frame_.canvas.back().drawn = AddGlyphs(frame_.screen, atlas, LayoutText(*atlas, block),
-                                         e.object->transform().localToWorld(), Vec2(0.0f), 1.0f);
+  const TextLayoutResult layout = LayoutText(*atlas, block);
+  frame_.canvas.back().drawn =
+      AddGlyphs(frame_.screen, atlas, layout, e.object->transform().localToWorld(), Vec2(0.0f), 1.0f);
+  frame_.canvas.back().textScale = layout.scale;
 }
 
 void Renderer::AddCanvas(const Canvas& canvas) {

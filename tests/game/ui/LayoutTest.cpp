@@ -217,4 +217,45 @@ INSTANTIATE_TEST_SUITE_P(Phones, Layout,
                                            DeviceCase{"Short1080x1920", {1080, 1920, {0, 0, 1080, 1920}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The coin counter and the level path's boxes over numbers of every width: what fits keeps its size,
+// what does not shrinks, never leaving its box or reaching the counter's coin icon.
+TEST(LabelsThatGrow, HoldTheirNumbersFromOneDigitToTheMost) {
+  struct Case {
+    int coins, level;
+    bool counterShrinks, lastBoxShrinks;  // the fifth box holds the widest number
+  };
+  const Case cases[] = {
+      {7, 1, false, false},     {78, 12, false, false},      {1234, 94, false, false},
+      {12345, 999, true, true}, {1234567, 1000, true, true}, {MostCoins, HighestLevel, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.coins) + " coins, level " + std::to_string(c.level));
+    MainMenuScene game({{"coin", c.coins}, {"level", c.level}});
+    auto& renderer = game.engine().GetModule<engine::Renderer>();
+    if (renderer.font() == nullptr) GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+    ASSERT_EQ(game.CoinCounter(), std::to_string(c.coins));
+    renderer.Render(0, 0);
+    const engine::CanvasDraw *counter = nullptr, *icon = nullptr;
+    std::vector<const engine::CanvasDraw*> boxes;
+    for (const engine::CanvasDraw& d : renderer.lastFrame().canvas) {
+      const std::string path = *d.element.Get()->object().PathBelow(&game.canvas());
+      if (path == "SafeArea/CollectibleSection/CollectibleText") counter = &d;
+      if (path == "SafeArea/CollectibleSection/CollectibleIcon") icon = &d;
+      if (path.find("/LevelText") != std::string::npos) boxes.push_back(&d);
+    }
+    ASSERT_TRUE(counter != nullptr && icon != nullptr);
+    ASSERT_EQ(boxes.size(), 5u);
+    EXPECT_FALSE(Overlap(counter->drawn, icon->drawn))
+        << Text(counter->drawn) << " over the icon " << Text(icon->drawn);
+    EXPECT_EQ(counter->textScale < 1.0f, c.counterShrinks) << counter->textScale;
+    EXPECT_EQ(boxes[4]->textScale < 1.0f, c.lastBoxShrinks) << boxes[4]->text << " " << boxes[4]->textScale;
+    for (const engine::CanvasDraw* label : boxes) {
+      const Rect box =
+          label->element.Get()->object().parent()->GetComponent<engine::RectTransform>()->ScreenRect();
+      EXPECT_TRUE(Inside(label->drawn, box, 0.5f))
+          << label->text << " " << Text(label->drawn) << " spills out of " << Text(box);
+    }
+  }
+}
+
 }  // namespace
