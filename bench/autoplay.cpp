@@ -30,9 +30,8 @@ class Launch {
  public:
   explicit Launch(const fs::path& data) {
     fs::remove_all(data);
-    engine::EngineOptions options;
-    options.wallClock = [this] { return Epoch + (engine_ ? engine_->time().unscaledTime : 0.0); };
-    engine_ = std::make_unique<engine::Engine>(std::move(options));
+    engine_ = std::make_unique<engine::Engine>();
+    engine_->UseSimulatedClock(Epoch);
     InstallGameModules(*engine_, data, false);
     engine_->scene().Load(engine_->GetModule<engine::Content>().LoadScene("Scenes/Main"));
   }

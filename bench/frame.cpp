@@ -51,9 +51,8 @@ class Game {
       context_ = engine::OffscreenGlContext::Create(&why);
       if (!context_) throw std::runtime_error(why);
     }
-    engine::EngineOptions options;
-    options.wallClock = [this] { return 1767225600.0 + (engine_ ? engine_->time().unscaledTime : 0.0); };
-    engine_ = std::make_unique<engine::Engine>(std::move(options));
+    engine_ = std::make_unique<engine::Engine>();
+    engine_->UseSimulatedClock(1767225600.0);
     InstallGameModules(*engine_, data_, gl);
     engine_->GetModule<engine::Preferences>().SetInt(PlayerPreferences::LEVEL, 4);
     engine_->scene().Load(engine_->GetModule<engine::Content>().LoadScene("Scenes/Main"));

@@ -42,10 +42,9 @@ class Run {
     const AppOptions& o = context_.options;
     EngineOptions eo;
     eo.seed = o.seed;
-    if (o.headless)
-      eo.wallClock = [this] { return HeadlessEpoch + (engine_ ? engine_->time().unscaledTime : 0.0); };
     engine_ = std::make_unique<Engine>(std::move(eo));
     Engine& engine = *engine_;
+    if (o.headless) engine.UseSimulatedClock(HeadlessEpoch);
 
     engine.screen().SetDevice(o.deviceWidth, o.deviceHeight,
                               o.safeArea.value_or(Rect{0, 0, static_cast<float>(o.deviceWidth),

@@ -32,6 +32,27 @@ std::unique_ptr<AudioBackend> Audio::OpenBackend(std::ostream* report, const cha
   return std::make_unique<HeadlessAudioBackend>();
 }
 
+VoiceId Audio::StartOneShot(const VoiceStart& start) {
+  DropEndedOneShots();
+  if (oneShots_.size() >= OneShotVoices) {
+    engine_.errors().Report("Audio", "all " + std::to_string(OneShotVoices) +
+                                         " one-shot voices were sounding; a one-shot was dropped");
+    return 0;
+  }
+  const VoiceId v = backend_->Start(start);
+  if (v != 0) oneShots_.push_back(v);
+  return v;
+}
+
+std::size_t Audio::oneShotsSounding() {
+  DropEndedOneShots();
+  return oneShots_.size();
+}
+
+void Audio::DropEndedOneShots() {
+  std::erase_if(oneShots_, [this](VoiceId v) { return !backend_->IsPlaying(v); });
+}
+
 HeadlessAudioBackend* Audio::headless() const {
   return dynamic_cast<HeadlessAudioBackend*>(backend_.get());
 }

@@ -7,8 +7,10 @@
 //   engine.EmplaceModule<engine::Audio>(engine, engine::Audio::OpenBackend());  // a real run
 //   engine.EmplaceModule<engine::Audio>(engine);                               // headless
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Module.h"
@@ -20,6 +22,11 @@ class HeadlessAudioBackend;
 
 class Audio : public Module {
  public:
+  // One-shots of every source draw their voices from one pool of this size. The game's worst
+  // moment is a success screen: the coin sound at the pay-out and one per arriving icon, up to
+  // 21 within a second, besides whatever else still sounds.
+  static constexpr std::size_t OneShotVoices = 32;
+
   // Without a backend, headless.
   explicit Audio(Engine& engine, std::unique_ptr<AudioBackend> backend = nullptr);
   Audio(const Audio&) = delete;
@@ -40,11 +47,21 @@ class Audio : public Module {
   // The backend when it is the headless one, else nullptr.
   HeadlessAudioBackend* headless() const;
 
+  // Starts a one-shot on a voice of the shared pool. When every voice of the pool is sounding the
+  // one-shot is dropped (nothing already heard is cut off), and that is reported once to the
+  // engine's error log; 0 then, or when the backend cannot play it.
+  VoiceId StartOneShot(const VoiceStart& start);
+  // One-shot voices sounding now, of every source.
+  std::size_t oneShotsSounding();
+
   void Update() override;
 
  private:
+  void DropEndedOneShots();
+
   Engine& engine_;
   std::unique_ptr<AudioBackend> backend_;
+  std::vector<VoiceId> oneShots_;
 };
 
 }  // namespace engine

@@ -19,9 +19,14 @@ AudioSource::AudioSource(const AudioSource& other)
       loop_(other.loop_),
       playOnAwake_(other.playOnAwake_) {}
 
-AudioBackend* AudioSource::Backend() const {
+Audio* AudioSource::Module() const {
   if (!hasOwner() || object().scene() == nullptr) return nullptr;
-  return &Audio::Of(engine()).backend();
+  return &Audio::Of(engine());
+}
+
+AudioBackend* AudioSource::Backend() const {
+  Audio* audio = Module();
+  return audio != nullptr ? &audio->backend() : nullptr;
 }
 
 VoiceStart AudioSource::Voice(std::shared_ptr<const SoundClip> clip, float gain, bool loop,
@@ -85,21 +90,17 @@ bool AudioSource::isPlaying() const {
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<const SoundClip> clip, float volumeScale) {
-  AudioBackend* b = Backend();
-  if (b == nullptr || !isActiveAndEnabled()) return;
+  Audio* audio = Module();
+  if (audio == nullptr || !isActiveAndEnabled()) return;
   if (clip == nullptr) {
     // A caller's mistake, not worth stopping its hook for; --strict runs still fail on it.
     engine().errors().Report(object().name() + "/AudioSource.PlayOneShot", "no clip to play");
     return;
   }
   DropEndedOneShots();
-  if (oneShots_.size() >= MaxOneShots) {
-    b->Stop(oneShots_.front());
-    oneShots_.erase(oneShots_.begin());
-  }
-  if (const VoiceId v = b->Start(Voice(std::move(clip), volume_ * volumeScale, false, true)); v != 0) {
+  if (const VoiceId v = audio->StartOneShot(Voice(std::move(clip), volume_ * volumeScale, false, true));
+      v != 0)
     oneShots_.push_back(v);
-  }
 }
 
 std::size_t AudioSource::oneShotsPlaying() const {

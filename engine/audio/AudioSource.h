@@ -6,7 +6,8 @@
 // - Volume, pitch and loop changes reach the source's own clip at once, while it sounds.
 // - Each one-shot takes the source's volume (times its own scale) and pitch when it starts and
 //   keeps them: a later change of the source's pitch does not bend a one-shot already sounding.
-// - A source has room for MaxOneShots one-shots at once; one more cuts the oldest.
+// - One-shots take their voices from the audio module's pool, shared by every source; none is
+//   cut off to make room for another (see Audio::StartOneShot).
 // - isPlaying() answers for the source's own clip only, never for its one-shots.
 // - Stop() ends everything the source plays. So do disabling it, deactivating its object and
 //   destroying it; with playOnAwake, enabling it plays its clip from the start.
@@ -25,10 +26,10 @@
 
 namespace engine {
 
+class Audio;
+
 class AudioSource : public Component {
  public:
-  static constexpr std::size_t MaxOneShots = 8;
-
   AudioSource() = default;
   // The settings, not what is playing.
   AudioSource(const AudioSource& other);
@@ -61,6 +62,7 @@ class AudioSource : public Component {
  private:
   // Nullptr off the scene (a template's prototype plays nothing).
   AudioBackend* Backend() const;
+  Audio* Module() const;
   VoiceStart Voice(std::shared_ptr<const SoundClip> clip, float gain, bool loop, bool oneShot) const;
   void StopOwn();
   void StopOneShots();

@@ -27,11 +27,12 @@ VoiceId HeadlessAudioBackend::Start(const VoiceStart& start) {
   p.loop = start.loop;
   p.oneShot = start.oneShot;
   p.time = start.time;
+  const double length = start.clip->length();
+  if (length > 0.0) p.voice = next_;
   played_.push_back(std::move(p));
   if (played_.size() > PlayedLogLimit) played_.pop_front();
   ++playedCount_;
 
-  const double length = start.clip->length();
   if (!(length > 0.0)) return 0;
   Entry e;
   e.voice.id = next_++;
@@ -49,7 +50,15 @@ VoiceId HeadlessAudioBackend::Start(const VoiceStart& start) {
 }
 
 void HeadlessAudioBackend::Stop(VoiceId voice) {
-  voices_.erase(voice);
+  auto it = voices_.find(voice);
+  if (it == voices_.end()) return;
+  LogEnd(it->second, true);
+  voices_.erase(it);
+}
+
+void HeadlessAudioBackend::LogEnd(const Entry& e, bool stopped) {
+  ended_.push_back({e.voice.id, e.voice.clip, e.voice.position, stopped});
+  if (ended_.size() > PlayedLogLimit) ended_.pop_front();
 }
 
 bool HeadlessAudioBackend::IsPlaying(VoiceId voice) {
@@ -76,6 +85,8 @@ void HeadlessAudioBackend::Update(double gameTime) {
     if (dt > 0.0) e.voice.position += dt * NonNegative(e.voice.pitch);
     if (e.voice.position + EndTolerance >= e.length) {
       if (!e.voice.loop) {
+        e.voice.position = e.length;
+        LogEnd(e, false);
         it = voices_.erase(it);
         continue;
       }

@@ -3,7 +3,8 @@
 // Plays nothing and keeps what a listener would hear: each voice runs through its clip on the
 // game clock at its pitch (a clip of 1 s at pitch 2 ends after 0.5 s of game time; the time scale
 // slows it like everything else), a looping voice runs until stopped. It also keeps a log of
-// every start, so that tests can see what played, on which source, at what volume, pitch and time.
+// every start, so that tests can see what played, on which source, at what volume, pitch and time,
+// and a log of every end, so that they can see whether a sound was heard to its end or cut off.
 
 #include <cstddef>
 #include <deque>
@@ -27,6 +28,14 @@ class HeadlessAudioBackend : public AudioBackend {
     bool loop = false;
     bool oneShot = false;
     double time = 0.0;  // game time
+    VoiceId voice = 0;  // 0: nothing sounded (an empty clip)
+  };
+  // How a voice ended: at the end of its clip, or stopped before it.
+  struct Ended {
+    VoiceId voice = 0;
+    std::string clip;
+    double position = 0.0;  // seconds into the clip when it ended
+    bool stopped = false;   // cut off by Stop, not ended by itself
   };
   // A voice sounding now, with its current settings.
   struct Voice {
@@ -54,6 +63,8 @@ class HeadlessAudioBackend : public AudioBackend {
   std::size_t voiceCount() const override { return voices_.size(); }
 
   const std::deque<Played>& played() const { return played_; }
+  // The newest PlayedLogLimit ends, oldest first.
+  const std::deque<Ended>& ended() const { return ended_; }
   std::size_t playedCount() const { return playedCount_; }
   void ClearPlayed() { played_.clear(); }
   // Oldest first.
@@ -68,8 +79,11 @@ class HeadlessAudioBackend : public AudioBackend {
     double lastTime = 0.0;  // game time the position was last brought up to
   };
 
+  void LogEnd(const Entry& e, bool stopped);
+
   std::map<VoiceId, Entry> voices_;  // by id, which is start order
   std::deque<Played> played_;
+  std::deque<Ended> ended_;
   std::size_t playedCount_ = 0;
   VoiceId next_ = 1;
 };

@@ -51,6 +51,7 @@ void Text::ReadFields(FieldReader& r) {
       r.GetEnum("verticalOverflow", verticalOverflow_,
                 {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}});
   richText_ = r.GetBool("richText", richText_);
+  bestFit_ = r.GetBool("bestFit", bestFit_);
 }
 
 }  // namespace engine

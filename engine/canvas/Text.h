@@ -6,7 +6,11 @@
 // Content fields: text (""), font ("DejaVuSans"), fontSize (pixels, whole, above 0; 14),
 // fontStyle ("Normal", "Bold", "Italic", "BoldAndItalic"), color (black), alignment (a TextAnchor
 // name, "UpperLeft"), lineSpacing (1), horizontalOverflow ("Wrap" or "Overflow"),
-// verticalOverflow ("Truncate" or "Overflow"), richText (true), raycastTarget (true).
+// verticalOverflow ("Truncate" or "Overflow"), richText (true), bestFit (false), raycastTarget (true).
+//
+// With bestFit, text that would not fit the label's rectangle at its size is drawn smaller, every
+// run alike, at the largest size at which it fits; text that fits keeps its size. It suits labels
+// whose text grows, such as counters.
 
 #include <string>
 #include <string_view>
@@ -62,6 +66,8 @@ class Text final : public Graphic {
   void SetVerticalOverflow(VerticalWrapMode m) { verticalOverflow_ = m; }
   bool supportRichText() const { return richText_; }
   void SetSupportRichText(bool on) { richText_ = on; }
+  bool bestFit() const { return bestFit_; }
+  void SetBestFit(bool on) { bestFit_ = on; }
 
   // The text in runs of one style each, in the label's colour as it is now.
   std::vector<TextRun> Runs() const;
@@ -80,6 +86,7 @@ class Text final : public Graphic {
   HorizontalWrapMode horizontalOverflow_ = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow_ = VerticalWrapMode::Truncate;
   bool richText_ = true;
+  bool bestFit_ = false;
 };
 
 }  // namespace engine

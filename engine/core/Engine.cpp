@@ -11,10 +11,13 @@ Engine* g_current = nullptr;
 std::uint64_t g_serial = 0;
 }  // namespace
 
-Engine::Engine(EngineOptions options)
-    : random_(options.seed),
-      wallClock_(options.wallClock ? std::move(options.wallClock) : SystemWallClock()),
-      timers_(*this) {
+Engine::Engine(EngineOptions options) : random_(options.seed), timers_(*this) {
+  if (options.wallClock) {
+    SetWallClock(std::move(options.wallClock), std::move(options.elapsedClock));
+  } else {
+    wallClock_ = SystemWallClock();
+    elapsedClock_ = options.elapsedClock ? std::move(options.elapsedClock) : SystemElapsedClock();
+  }
   previous_ = g_current;
   g_current = this;
   serial_ = ++g_serial;
@@ -32,6 +35,21 @@ Engine::~Engine() {
   }
   found_.clear();
   if (g_current == this) g_current = previous_;
+}
+
+void Engine::SetWallClock(WallClock clock, ElapsedClock elapsed) {
+  wallClock_ = std::move(clock);
+  if (elapsed) {
+    elapsedClock_ = std::move(elapsed);
+    return;
+  }
+  const double start = wallClock_();
+  elapsedClock_ = [this, start] { return wallClock_() - start; };
+}
+
+void Engine::UseSimulatedClock(double epoch) {
+  wallClock_ = [this, epoch] { return epoch + time_.unscaledTime; };
+  elapsedClock_ = [this] { return time_.unscaledTime; };
 }
 
 Engine* Engine::Current() {

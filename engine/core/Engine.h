@@ -30,6 +30,9 @@ namespace engine {
 struct EngineOptions {
   std::uint64_t seed = 1;
   WallClock wallClock;  // empty: the system clock
+  // Empty: the steady clock with the system's wall clock; with a replaced wall clock, that
+  // clock's own readings since the engine was made.
+  ElapsedClock elapsedClock;
 };
 
 class Engine {
@@ -52,8 +55,16 @@ class Engine {
   Timers& timers() { return timers_; }
   ErrorLog& errors() { return errors_; }
   Screen& screen() { return screen_; }
+  // The date: seconds since the Unix epoch.
   double WallClockNow() const { return wallClock_(); }
-  void SetWallClock(WallClock clock) { wallClock_ = std::move(clock); }
+  // Wall-clock seconds since the run began, for measuring how long something took.
+  double WallClockElapsed() const { return elapsedClock_(); }
+  // Without an elapsed clock, elapsed time is the new wall clock's readings since this call.
+  void SetWallClock(WallClock clock, ElapsedClock elapsed = {});
+  // The clock of a headless run: the date is `epoch` plus the real time run so far, and the
+  // elapsed time that real time itself, so that two runs of the same input write the same dates
+  // and measure equal frame counts as equal durations wherever they start.
+  void UseSimulatedClock(double epoch);
 
   template <class M>
   M& AddModule(std::unique_ptr<M> module) {
@@ -111,6 +122,7 @@ class Engine {
   Time time_;
   Random random_;
   WallClock wallClock_;
+  ElapsedClock elapsedClock_;
   ErrorLog errors_;
   Screen screen_;
   Timers timers_;

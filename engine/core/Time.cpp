@@ -11,4 +11,10 @@ WallClock SystemWallClock() {
   };
 }
 
+ElapsedClock SystemElapsedClock() {
+  using namespace std::chrono;
+  const steady_clock::time_point start = steady_clock::now();
+  return [start] { return duration<double>(steady_clock::now() - start).count(); };
+}
+
 }  // namespace engine

@@ -83,6 +83,10 @@ struct CanvasDraw {
   Rect screenRect;   // axis-aligned bounds in screen pixels
   Color color;       // with the groups' alpha applied
   std::string text;  // the plain text of a text label
+  // The bounds in screen pixels of what was drawn: the image's quad (its aspect kept), or the
+  // label's glyphs; empty when nothing was.
+  Rect drawn;
+  float textScale = 1.0f;  // a label's: what fitting its box applied to its sizes (1: nothing)
 };
 
 // What the world's text labels drew.

@@ -81,21 +81,40 @@ VerticalAlign VerticalOf(TextAnchor a) {
   }
 }
 
-// Glyph quads to the world through a matrix; uvs in atlas pixels, rows from the top.
-void AddGlyphs(QuadList& list, FontAtlas* font, const TextLayoutResult& layout, const Mat4& toWorld,
+// The x-y bounds of quads' corners, grown one quad at a time.
+struct QuadBounds {
+  Vec2 min{0.0f}, max{0.0f};
+  bool empty = true;
+  void Add(const Vec3 corners[4]) {
+    for (int k = 0; k < 4; ++k) {
+      const Vec2 p(corners[k].x, corners[k].y);
+      min = empty ? p : glm::min(min, p);
+      max = empty ? p : glm::max(max, p);
+      empty = false;
+    }
+  }
+  Rect rect() const { return empty ? Rect{} : Rect{min.x, min.y, max.x - min.x, max.y - min.y}; }
+};
+
+// Glyph quads to the world through a matrix; uvs in atlas pixels, rows from the top. Answers the
+// bounds of what it added.
+Rect AddGlyphs(QuadList& list, FontAtlas* font, const TextLayoutResult& layout, const Mat4& toWorld,
                Vec2 offset, float scale) {
+  QuadBounds bounds;
   for (const GlyphQuad& g : layout.glyphs) {
     Vec2 c[4];
     g.Corners(c);
     Vec3 corners[4];
     for (int k = 0; k < 4; ++k)
       corners[k] = Vec3(toWorld * Vec4((c[k] + offset) * scale, 0.0f, 1.0f));
+    bounds.Add(corners);
     const Vec2 uvs[4] = {{g.atlasMin.x, g.atlasMax.y},
                          {g.atlasMax.x, g.atlasMax.y},
                          {g.atlasMax.x, g.atlasMin.y},
                          {g.atlasMin.x, g.atlasMin.y}};
     list.Add(nullptr, font, corners, uvs, g.color, g.thicken ? QuadTextThick : QuadText);
   }
+  return bounds.rect();
 }
 
 }  // namespace
@@ -357,14 +376,17 @@ void Renderer::AddImage(const CanvasElement& e, const Image& image) {
   Color c = image.color();
   c.a = e.alpha;
   frame_.screen.Add(image.sprite(), nullptr, corners, uvs, c, QuadTextured);
-  frame_.canvas.push_back({Handle<Component>(const_cast<Image*>(&image)), "Image", e.screenRect, c, {}});
+  QuadBounds drawn;
+  drawn.Add(corners);
+  frame_.canvas.push_back(
+      {Handle<Component>(const_cast<Image*>(&image)), "Image", e.screenRect, c, {}, drawn.rect()});
 }
 
 void Renderer::AddText(const CanvasElement& e, const Text& text) {
   Color c = text.color();
   c.a = e.alpha;
   frame_.canvas.push_back(
-      {Handle<Component>(const_cast<Text*>(&text)), "Text", e.screenRect, c, text.PlainText()});
+      {Handle<Component>(const_cast<Text*>(&text)), "Text", e.screenRect, c, text.PlainText(), {}});
   FontAtlas* atlas = FontFor(text.font());
   if (atlas == nullptr || e.rect == nullptr) return;
   TextBlock block;
@@ -375,8 +397,11 @@ void Renderer::AddText(const CanvasElement& e, const Text& text) {
   block.wrap = text.horizontalOverflow() == HorizontalWrapMode::Wrap;
   block.truncate = text.verticalOverflow() == VerticalWrapMode::Truncate;
   block.lineSpacing = text.lineSpacing();
-  AddGlyphs(frame_.screen, atlas, LayoutText(*atlas, block), e.object->transform().localToWorld(), Vec2(0.0f),
-            1.0f);
+  block.shrinkToFit = text.bestFit();
+  const TextLayoutResult layout = LayoutText(*atlas, block);
+  frame_.canvas.back().drawn =
+      AddGlyphs(frame_.screen, atlas, layout, e.object->transform().localToWorld(), Vec2(0.0f), 1.0f);
+  frame_.canvas.back().textScale = layout.scale;
 }
 
 void Renderer::AddCanvas(const Canvas& canvas) {

@@ -56,7 +56,58 @@ struct Line {
 
 }  // namespace
 
+namespace {
+
+TextLayoutResult LayoutAtSize(FontAtlas& atlas, const TextBlock& block);
+
+bool Fits(const TextLayoutResult& r, const Rect& box) {
+  constexpr float Slack = 1e-3f;  // sums of advances are not exact
+  return r.size.x <= box.width * (1.0f + Slack) && r.size.y <= box.height * (1.0f + Slack);
+}
+
+}  // namespace
+
 TextLayoutResult LayoutText(FontAtlas& atlas, const TextBlock& block) {
+  TextLayoutResult result = LayoutAtSize(atlas, block);
+  if (!block.shrinkToFit || Fits(result, block.box) || !(block.box.width > 0.0f) ||
+      !(block.box.height > 0.0f))
+    return result;
+  auto at = [&](float scale) {
+    TextBlock smaller = block;
+    for (StyledRun& run : smaller.runs)
+      run.size *= scale;
+    return LayoutAtSize(atlas, smaller);
+  };
+  // Advances, kerning and line heights all scale with the size, so text that keeps its lines fits
+  // exactly at this scale.
+  float scale = std::min(result.size.x > 0.0f ? block.box.width / result.size.x : 1.0f,
+                         result.size.y > 0.0f ? block.box.height / result.size.y : 1.0f);
+  result = at(scale);
+  for (int attempt = 0; attempt < 16 && !Fits(result, block.box); ++attempt) {
+    scale *= 0.9f;
+    result = at(scale);
+  }
+  // Wrapped text breaks into fewer lines when smaller, so it may fit at a larger scale still.
+  if (block.wrap) {
+    float tooLarge = 1.0f;
+    for (int step = 0; step < 12; ++step) {
+      const float mid = 0.5f * (scale + tooLarge);
+      TextLayoutResult tried = at(mid);
+      if (Fits(tried, block.box)) {
+        scale = mid;
+        result = std::move(tried);
+      } else {
+        tooLarge = mid;
+      }
+    }
+  }
+  result.scale = scale;
+  return result;
+}
+
+namespace {
+
+TextLayoutResult LayoutAtSize(FontAtlas& atlas, const TextBlock& block) {
   TextLayoutResult result;
   if (block.runs.empty()) return result;
   std::vector<Item> items;
@@ -170,5 +221,7 @@ TextLayoutResult LayoutText(FontAtlas& atlas, const TextBlock& block) {
   result.lines = static_cast<int>(lines.size());
   return result;
 }
+
+}  // namespace
 
 }  // namespace engine

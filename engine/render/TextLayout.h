@@ -35,6 +35,9 @@ struct TextBlock {
   float lineSpacing = 1.0f;  // times the font's line height
   // Leave out lines that do not fit in the box's height (the first line always stays).
   bool truncate = false;
+  // Text that would not fit the box at its sizes is laid out smaller, every run alike, at the
+  // largest scale at which it fits in width and height; text that fits keeps its sizes.
+  bool shrinkToFit = false;
 };
 
 struct GlyphQuad {
@@ -52,6 +55,7 @@ struct TextLayoutResult {
   std::vector<GlyphQuad> glyphs;
   Vec2 size{0.0f};  // widest line, total height
   int lines = 0;
+  float scale = 1.0f;  // what shrinking to fit applied to the runs' sizes
 };
 
 TextLayoutResult LayoutText(FontAtlas& atlas, const TextBlock& block);

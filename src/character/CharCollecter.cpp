@@ -55,7 +55,8 @@ void CharCollecter::OnTriggerBegin(const engine::Contact& contact) {
   engine::Object* other = contact.other;
   if (other == nullptr) return;
   GameplayManager* gm = _sceneManager.Get();
-  if (other != _activeTriggerObject.Get() && gm != nullptr) {
+  // A dead character takes nothing more: what it touches in its last step stays where it is.
+  if (other != _activeTriggerObject.Get() && gm != nullptr && gm->state != SceneState::DeadStage) {
     if (other->CompareTag("Coin")) {
       gm->GainCoin(other->transform().position());
       Consume(*other);

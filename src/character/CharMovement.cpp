@@ -106,6 +106,14 @@ void CharMovement::CellBridged(const engine::Object& cell) {
     arm->ForgetGap(cell);
 }
 
+void CharMovement::Stop() {
+  _moveDirection = Direction::Idle;
+  _state = CharState::Idle;
+  // The body is kinematic and keeps the velocity last written; Move no longer runs to clear it.
+  if (engine::RigidBody* body = _rigidbody.Get()) body->SetVelocity(engine::Vec3(0.0f));
+  if (CharAnimator* animator = _animator.Get()) animator->SetAnimation(CharAnimation::Idle, -1, true);
+}
+
 bool CharMovement::Contains(const std::vector<Direction>& list, Direction dir) const {
   return std::find(list.begin(), list.end(), dir) != list.end();
 }
@@ -125,12 +133,12 @@ void CharMovement::ProcessTouch() {
 void CharMovement::Press(engine::Vec2 position) {
   _fingerDown = position;
   _fingerUp = position;
-  _fingerDownTime = engine().WallClockNow();
+  _fingerDownTime = engine().WallClockElapsed();
 }
 
 void CharMovement::Release(engine::Vec2 position) {
   _fingerDown = position;
-  _fingerUpTime = engine().WallClockNow();
+  _fingerUpTime = engine().WallClockElapsed();
   CheckSwipe();
 }
 
@@ -148,6 +156,9 @@ void CharMovement::SwipePerformed(Direction dir) {
   GameplayManager* gm = _sceneManager.Get();
   if (gm == nullptr || gm->isBonusStageActive()) return;
   if (gm->state == SceneState::MainMenu) gm->StartGame();
+  // A swipe that started no run (the menu had not settled yet) or came after the run's end
+  // leaves no trace: it must not hand its direction to the swipe that does start the run.
+  if (gm->state != SceneState::InGame) return;
   if (_moveDirection == Direction::Idle && Contains(_suitableDirs, dir)) _moveDirection = dir;
 }
 

@@ -43,6 +43,9 @@ class CharMovement final : public engine::Component {
   void RemoveConsumableDir(Direction dir);
   // Called as the character bridges a gap: the probes stop reporting it as one.
   void CellBridged(const engine::Object& cell);
+  // Brings the character to a stand at once (the run has ended in death): no direction, no
+  // velocity left in the body, the standing animation.
+  void Stop();
 
   // What the last cell contact was; the contact handler writes it, a standing step clears it.
   CharState state() const { return _state; }
@@ -71,7 +74,8 @@ class CharMovement final : public engine::Component {
   engine::Handle<GameplayManager> _sceneManager;
   engine::Handle<engine::RigidBody> _rigidbody;
   engine::Handle<CharAnimator> _animator;
-  // The latest pointer position of the gesture, and where it started.
+  // The latest pointer position of the gesture, and where it started. The times are wall-clock
+  // seconds since the run began, not dates: their difference is the gesture's duration exactly.
   engine::Vec2 _fingerDown{0.0f};
   double _fingerDownTime = 0.0;
   engine::Vec2 _fingerUp{0.0f};

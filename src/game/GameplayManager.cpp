@@ -309,6 +309,7 @@ void GameplayManager::StartGame() {
 void GameplayManager::HandleMove(bool) {}
 
 void GameplayManager::UpdateLength(bool positive) {
+  if (state == SceneState::DeadStage) return;
   if (length_ <= 0 && !positive) return;
   length_ += positive ? 1 : -1;
   SpiralNew& roll = Need(spiral, "roll");
@@ -326,6 +327,7 @@ void GameplayManager::UpdateLength(bool positive) {
 }
 
 void GameplayManager::GainCoin(engine::Vec3 pos) {
+  if (state == SceneState::DeadStage) return;
   ++numCoins;
   if (!isThereCoinVfx) {
     SpawnVfx("GainCoin", pos + EffectLift, 1.0f, {});
@@ -339,6 +341,7 @@ void GameplayManager::GainCoin(engine::Vec3 pos) {
 }
 
 void GameplayManager::CreateGroundRoll(engine::Vec3 pos) {
+  if (state == SceneState::DeadStage) return;
   engine::Object& piece = Place("CollectibleWall", pos.x, pos.y - GroundRollDrop, pos.z);
   // No longer a collectible for the player, but still walkable for the probes.
   piece.SetTag("Ground");
@@ -348,6 +351,7 @@ void GameplayManager::CreateGroundRoll(engine::Vec3 pos) {
 }
 
 void GameplayManager::BonusWallPassed() {
+  if (state == SceneState::DeadStage) return;
   ++bonusWallsPassed;
   if (isBonusStageActive_) {
     bonusMultiplier += MultiplierStep;
@@ -378,6 +382,11 @@ void GameplayManager::RunWinStage() {
 void GameplayManager::Die() {
   if (state != SceneState::InGame) return;
   state = SceneState::DeadStage;
+  // The character stops in the step of the contact; from here on nothing more is counted, so
+  // that the failure screen pays what was earned before the death.
+  if (engine::Object* p = player.Get()) {
+    if (auto* movement = p->GetComponent<CharMovement>()) movement->Stop();
+  }
   // The camera stays where it is and keeps looking at the player.
   if (engine::VirtualCamera* camera = vcam.Get()) camera->SetFollow(static_cast<engine::Transform*>(nullptr));
   Need(audioManager, "AudioManager").Play(SoundEffect::FallDeath, 1.0f, 1.0f);

@@ -56,7 +56,9 @@ class GameplayManager : public engine::Component {
   void EndSession();
 
   // The run. StartGame acts only while the interface has settled on the main menu; RunWinStage
-  // and Die only while the run is in game, so each acts once per run.
+  // and Die only while the run is in game, so each acts once per run. Die stops the character at
+  // once, and from then on the counting operations (length, coins, ground, bonus walls) do
+  // nothing.
   void StartGame();
   void HandleMove(bool positive);
   // One unit of roll material gained (true) or spent; a spend with none left does nothing.

@@ -7,7 +7,9 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/canvas/Button.h"
+#include "engine/canvas/Canvas.h"
 #include "engine/canvas/Image.h"
+#include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Slider.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/Engine.h"
@@ -137,6 +139,21 @@ void CheckLayout(const engine::Object& root) {
   }
 }
 
+// The dim background sits in "SafeArea" among the sections it dims, yet darkens the whole screen,
+// notches included: stretched over its parent, it reaches out past the parent's edges to the
+// canvas's.
+void CoverTheCanvas(engine::Object& element, const engine::Rect& canvas) {
+  auto* rect = element.GetComponent<engine::RectTransform>();
+  const engine::Object* parent = element.parent();
+  const auto* parentRect = parent != nullptr ? parent->GetComponent<engine::RectTransform>() : nullptr;
+  if (rect == nullptr || parentRect == nullptr) return;
+  const engine::Rect p = parentRect->ScreenRect();
+  rect->SetAnchors(engine::Vec2(0.0f), engine::Vec2(1.0f));
+  rect->SetOffsetMin(engine::Vec2(canvas.x - p.x, canvas.y - p.y));
+  rect->SetOffsetMax(
+      engine::Vec2(canvas.x + canvas.width - (p.x + p.width), canvas.y + canvas.height - (p.y + p.height)));
+}
+
 template <class T>
 engine::Handle<T> OnTagged(const engine::Scene& scene, const char* tag) {
   engine::Object* o = scene.FindWithTag(tag);
@@ -256,6 +273,7 @@ void GUIManager::SetUIState(UIState uiState, bool delayBeforeTransition, float l
 GUIManager::Callback GUIManager::DoDimBg(Callback doOnComplete) {
   engine::Object& dim = Section(_dimBgPanel, DimObjBgName);
   if (dim.activeSelf()) return {};
+  if (const auto* canvas = object().GetComponent<engine::Canvas>()) CoverTheCanvas(dim, canvas->pixelRect());
   dim.SetActive(true);
   FadeTo(Tweens(), ImageOn(dim), DimAmount, DimDuration).OnComplete([call = std::move(doOnComplete)] {
     if (call) call();

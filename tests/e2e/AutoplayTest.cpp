@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,50 @@ TEST(Autoplay, TheExecutablePlaysFiveLevelsAndItsRecordingReplaysTheSame) {
   EXPECT_EQ(a["run"], r["run"]);
   EXPECT_EQ(a["level"], r["level"]);
   EXPECT_DOUBLE_EQ(a["seconds"].get<double>(), r["seconds"].get<double>());
+}
+
+// A copy of the content with spikes tagged "Trap" on design 1's path: the level is lost where the
+// character meets them, and the failure screen pays what was counted before, not what a dead
+// character could still have rolled over.
+TEST(Autoplay, ATrapOnDesignOnesPathLosesTheLevelAndPaysWhatWasCountedBeforeIt) {
+  struct Case {
+    const char* name;
+    std::vector<float> at;  // the spikes' position: a cell of the path
+    int bonusWalls;
+    int coinsPaid;
+  };
+  const Case cases[] = {
+      {"just before the bonus run", {64, 0.2f, 12}, 0, 0},
+      // The tenth bonus wall: nine broken, 20 coins at x1.8.
+      {"in the bonus run", {75, 0.2f, 12}, 9, 36},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir("trap");
+    const std::string content = dir / "content";
+    std::filesystem::copy(ROLLBRIDGE_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    const std::string level = content + "/Prefabs/Level/Level1.json";
+    nlohmann::json t = nlohmann::json::parse(ReadFile(level));
+    t["root"]["children"].push_back({{"name", "Spikes"},
+                                     {"tag", "Trap"},
+                                     {"position", c.at},
+                                     {"components", {{{"type", "BoxCollider"}, {"size", {1.6, 0.4, 0.8}}}}}});
+    testing_support::WriteFile(level, t.dump(2));
+
+    const std::string report = dir / "report.json";
+    const auto r = RunProcess({ROLLBRIDGE_EXE, "--headless", "--autoplay", "--content", content, "--data-dir",
+                               dir / "data", "--report", report, "--strict"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto j = nlohmann::json::parse(ReadFile(report));
+    ASSERT_EQ(j["autoplay"]["played"].size(), 1u);
+    const auto& played = j["autoplay"]["played"][0];
+    EXPECT_EQ(played["result"], "lost");
+    EXPECT_EQ(played["bonusWalls"], c.bonusWalls);
+    EXPECT_EQ(played["coinsPaid"], c.coinsPaid);
+    EXPECT_EQ(j["prefs"]["coin"], c.coinsPaid);
+    EXPECT_EQ(j["level"]["stored"], 1);  // the same level again
+    EXPECT_EQ(j["prefs"]["lose_count"], 1);
+  }
 }
 
 TEST(Autoplay, ItsOptionsAreChecked) {

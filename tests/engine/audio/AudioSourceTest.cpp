@@ -173,15 +173,33 @@ TEST_F(AudioSourceTest, OwnClipFollowsVolumeChangesAsItPlays) {
   EXPECT_FLOAT_EQ(voices[0].volume, 0.3f);
 }
 
-TEST_F(AudioSourceTest, OneShotBeyondThePoolCutsTheOldest) {
-  auto& s = NewSource();
-  for (std::size_t i = 0; i <= engine::AudioSource::MaxOneShots; ++i) {
-    s.PlayOneShot(MakeClip("Shot" + std::to_string(i), 1.0));
-  }
-  const auto voices = backend.SoundingOn(s);
-  ASSERT_EQ(voices.size(), engine::AudioSource::MaxOneShots);
-  EXPECT_EQ(voices.front().clip, "Shot1");
-  EXPECT_EQ(voices.back().clip, "Shot" + std::to_string(engine::AudioSource::MaxOneShots));
+// Every source draws its one-shots from one pool. When the whole pool sounds, a further one-shot
+// is dropped and reported once; nothing already heard is cut off to make room.
+TEST_F(AudioSourceTest, OneShotsShareOnePoolAndNoneIsCutToMakeRoom) {
+  auto& left = NewSource("Left");
+  auto& right = NewSource("Right");
+  constexpr std::size_t pool = engine::Audio::OneShotVoices;
+  for (std::size_t i = 0; i < pool; ++i)
+    (i % 2 == 0 ? left : right).PlayOneShot(MakeClip(i == 0 ? "Short" : "Long", i == 0 ? 0.25 : 1.0));
+  ASSERT_EQ(audio.oneShotsSounding(), pool);
+  left.PlayOneShot(MakeClip("Dropped", 1.0));
+  right.PlayOneShot(MakeClip("Dropped", 1.0));
+  EXPECT_EQ(audio.oneShotsSounding(), pool);
+  EXPECT_EQ(left.oneShotsPlaying() + right.oneShotsPlaying(), pool);
+  EXPECT_TRUE(backend.ended().empty());  // nothing was cut off
+  ASSERT_EQ(h.engine().errors().entries().size(), 1u);
+  EXPECT_EQ(h.engine().errors().entries()[0].where, "Audio");
+  EXPECT_EQ(h.engine().errors().entries()[0].count, 2u);
+  EXPECT_EQ(errorText.str(),
+            "error in Audio: all 32 one-shot voices were sounding; a one-shot was dropped\n");
+
+  Run(0.25);  // the short one ends by itself and leaves its voice to the next one-shot
+  ASSERT_EQ(backend.ended().size(), 1u);
+  EXPECT_EQ(backend.ended()[0].clip, "Short");
+  EXPECT_FALSE(backend.ended()[0].stopped);
+  right.PlayOneShot(MakeClip("Next", 1.0));
+  EXPECT_EQ(backend.SoundingOn(right).back().clip, "Next");
+  EXPECT_EQ(audio.oneShotsSounding(), pool);
 }
 
 TEST_F(AudioSourceTest, StoppingDisablingDeactivatingOrDestroyingEndsEverySound) {

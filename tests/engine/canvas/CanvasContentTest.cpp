@@ -47,7 +47,8 @@ TEST_F(CanvasContentTest, EveryComponentReadsItsFields) {
                      {"lineSpacing", 1.2},
                      {"horizontalOverflow", "Overflow"},
                      {"verticalOverflow", "Overflow"},
-                     {"richText", false}};
+                     {"richText", false},
+                     {"bestFit", true}};
   const json slider = {{"type", "Slider"},  {"minValue", 0},        {"maxValue", 100},
                        {"value", 140},      {"wholeNumbers", true}, {"direction", "BottomToTop"},
                        {"fillRect", "Fill"}};
@@ -108,6 +109,7 @@ TEST_F(CanvasContentTest, EveryComponentReadsItsFields) {
   EXPECT_EQ(label.horizontalOverflow(), engine::HorizontalWrapMode::Overflow);
   EXPECT_EQ(label.verticalOverflow(), engine::VerticalWrapMode::Overflow);
   EXPECT_FALSE(label.supportRichText());
+  EXPECT_TRUE(label.bestFit());
   EXPECT_EQ(label.PlainText(), "<b>Great!</b>");
 
   const auto& button = *Find(ui, "Play").GetComponent<engine::Button>();

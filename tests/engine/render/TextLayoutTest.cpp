@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Errors.h"
 #include "engine/render/FontAtlas.h"
@@ -140,6 +141,65 @@ TEST_F(TextLayoutTest, SizesStylesAndRunsShapeTheText) {
   engine::Vec2 corners[4];
   LayoutText(*atlas, italic).glyphs[0].Corners(corners);
   EXPECT_GT(corners[3].x, corners[0].x) << "the top leans right";
+}
+
+// Shrinking to fit, over box widths from roomy to tight: text that fits keeps its size; text that
+// does not is laid out at the largest scale at which it fits, in width and in height; runs of
+// different sizes shrink alike; wrapped text shrinks until its lines fit the height.
+TEST_F(TextLayoutTest, TextShrinksToFitItsBoxAndNoMore) {
+  struct Case {
+    const char* what;
+    std::vector<engine::StyledRun> runs;
+    float width, height;
+    bool wrap;
+  };
+  const engine::Color white = engine::Color::White();
+  const std::vector<engine::StyledRun> coins = {{"9,999,999", 44, white, true}};
+  const std::vector<engine::StyledRun> place = {{"12", 55, white, true}, {"th", 40, white, true}};
+  const Case cases[] = {
+      {"coins, roomy", coins, 400, 80, false},
+      {"coins, just wide enough", coins, 236, 80, false},
+      {"coins, a counter", coins, 130, 80, false},
+      {"coins, a level box", coins, 84, 100, false},
+      {"coins, a sliver", coins, 12, 80, false},
+      {"coins, too low", coins, 400, 30, false},
+      {"a place, narrow", place, 60, 80, false},
+      {"words, wrapped", {{"one two three four five", 40, white}}, 150, 90, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextBlock b;
+    b.runs = c.runs;
+    b.box = {100, 200, c.width, c.height};
+    b.horizontal = HorizontalAlign::Center;
+    b.vertical = VerticalAlign::Middle;
+    b.wrap = c.wrap;
+    const auto natural = LayoutText(*atlas, b);
+    b.shrinkToFit = true;
+    const auto fitted = LayoutText(*atlas, b);
+    EXPECT_LE(fitted.size.x, c.width * 1.001f);
+    EXPECT_LE(fitted.size.y, c.height * 1.001f);
+    const bool fits = natural.size.x <= c.width && natural.size.y <= c.height;
+    if (fits) {
+      EXPECT_EQ(fitted.scale, 1.0f);
+      ASSERT_EQ(fitted.glyphs.size(), natural.glyphs.size());
+      EXPECT_EQ(fitted.glyphs.back().max, natural.glyphs.back().max);
+      continue;
+    }
+    EXPECT_LT(fitted.scale, 1.0f);
+    if (!c.wrap) {
+      // No smaller than needed: it touches the box on one side.
+      EXPECT_GT(std::max(fitted.size.x / c.width, fitted.size.y / c.height), 0.999f);
+      EXPECT_NEAR(fitted.size.x, natural.size.x * fitted.scale, 0.01f);
+    } else {
+      EXPECT_GT(fitted.size.y, c.height * 0.9f);
+    }
+    // The glyphs stay in the box across, the fields' padding aside.
+    const Box g = Bounds(fitted);
+    const float padding = 55.0f * fitted.scale * FontAtlas::Padding / FontAtlas::RasterSize;
+    EXPECT_GE(g.left, 100 - padding);
+    EXPECT_LE(g.right, 100 + c.width + padding);
+  }
 }
 
 TEST_F(TextLayoutTest, GlyphsAreRasterisedOnceIntoTheAtlas) {

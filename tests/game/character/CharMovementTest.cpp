@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "RunScene.h"
+#include "engine/canvas/Button.h"
 
 namespace run_test {
 namespace {
@@ -61,6 +62,104 @@ INSTANTIATE_TEST_SUITE_P(
                       GestureCase{"DiagonalWithRightClosed", {300, 300}, 0.1, true, Direction::Up},
                       GestureCase{"DownIntoAWall", {0, -300}, 0.1, true, Direction::Idle}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Gestures are timed on the wall clock, which in a headless run is 2026-01-01 plus the run's real
+// time. Eighteen frames of 1/60 s are the 0.3 s limit exactly, and a swipe, wherever they start;
+// nineteen are too slow.
+struct TimingCase {
+  friend void PrintTo(const TimingCase& c, std::ostream* os) {
+    *os << c.frames << " frames at " << c.start << " s";
+  }
+  double start;  // real time of the press, seconds
+  int frames;    // from the press to the release
+  bool swipe;
+};
+
+class GestureTiming : public ::testing::TestWithParam<TimingCase> {};
+
+TEST_P(GestureTiming, EqualFrameCountsLastAsLongWhereverTheyStart) {
+  const TimingCase& c = GetParam();
+  RunScene run;
+  run.engine().UseSimulatedClock(1767225600.0);
+  run.Build(Corridor());
+  const double& now = run.engine().time().unscaledTime;
+  ASSERT_LT(now, c.start - RunScene::FrameTime);
+  while (now + RunScene::FrameTime < c.start - 1e-9)
+    run.Frame();
+  run.Frame([](engine::Input& in) { in.PressMouse(0, {360, 780}); });
+  ASSERT_NEAR(now, c.start, 1e-6);
+  run.Frames(c.frames - 1);
+  run.Frame([](engine::Input& in) { in.ReleaseMouse(0, {360, 1080}); });
+  EXPECT_EQ(run.gameplay().state == SceneState::InGame, c.swipe);
+  EXPECT_EQ(run.movement().moveDirection(), c.swipe ? Direction::Up : Direction::Idle);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartTimes, GestureTiming,
+                         ::testing::Values(TimingCase{0.5, 18, true}, TimingCase{0.55, 18, true},
+                                           TimingCase{0.6, 18, true}, TimingCase{0.65, 18, true},
+                                           TimingCase{1.0, 18, true}, TimingCase{10.0, 18, true},
+                                           TimingCase{600.0, 18, true}, TimingCase{0.6, 19, false},
+                                           TimingCase{600.0, 19, false}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.frames) + "FramesAt" +
+                                  std::to_string(static_cast<int>(info.param.start * 1000.0)) + "ms";
+                         });
+
+// A swipe while the level stands but the main menu has not settled starts no run, and leaves no
+// direction behind for the swipe that does start it. Design 1 is open Up from its start, not Down.
+struct RefusedSwipeCase {
+  friend void PrintTo(const RefusedSwipeCase& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  void (*reach)(RunScene&);  // up to the moment the next level begins to stand
+};
+
+void AtLaunch(RunScene&) {}
+
+void AfterAResultButton(RunScene& run) {
+  run.Settle();
+  run.Swipe(Direction::Down);
+  run.gameplay().Die();
+  for (int i = 0; i < 600 && run.ui().guiActiveState != UI::UIState::FailLevel; ++i)
+    run.Frame();
+  ASSERT_EQ(run.ui().guiActiveState, UI::UIState::FailLevel);
+  run.ui().object().FindPath("LevelFailedSection/ButtonNormal")->GetComponent<engine::Button>()->Click();
+  ASSERT_EQ(run.gameplay().GetPlayer(), nullptr);  // the next level stands 0.2 s later
+}
+
+class RefusedSwipe : public ::testing::TestWithParam<RefusedSwipeCase> {};
+
+TEST_P(RefusedSwipe, ArmsNoDirectionForTheSwipeThatStartsTheRun) {
+  RunScene run;
+  GetParam().reach(run);
+  const auto upOpen = [&] {
+    const CharMovement* m = run.gameplay().GetPlayer() ? &run.movement() : nullptr;
+    return m != nullptr && std::count(m->suitableDirs().begin(), m->suitableDirs().end(), Direction::Up) > 0;
+  };
+  for (int i = 0; i < 60 && !upOpen(); ++i)
+    run.Frame();
+  ASSERT_TRUE(upOpen());
+  ASSERT_EQ(
+      std::count(run.movement().suitableDirs().begin(), run.movement().suitableDirs().end(), Direction::Down),
+      0);
+  run.Swipe(Direction::Up);
+  ASSERT_NE(run.ui().guiActiveState, UI::UIState::MainMenu);  // the menu was still settling
+  EXPECT_EQ(run.gameplay().state, SceneState::MainMenu);
+  EXPECT_EQ(run.movement().moveDirection(), Direction::Idle);
+
+  run.Settle();
+  const engine::Vec3 start = run.position();
+  run.Swipe(Direction::Down);  // into the wall behind the start
+  EXPECT_EQ(run.gameplay().state, SceneState::InGame);
+  run.RunFor(0.5);
+  EXPECT_EQ(run.movement().moveDirection(), Direction::Idle);
+  EXPECT_EQ(run.position(), start);
+  EXPECT_EQ(run.ErrorsText(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeTheMenuSettles, RefusedSwipe,
+                         ::testing::Values(RefusedSwipeCase{"AtLaunch", AtLaunch},
+                                           RefusedSwipeCase{"AfterAResultButton", AfterAResultButton}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CharMovementTest, ADiagonalSwipeGoesHorizontallyWhenBothWaysAreOpen) {
   run.movement().AddSuitableDir(Direction::Right);

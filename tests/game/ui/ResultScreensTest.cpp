@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "game/ui/UiFixture.h"
 
@@ -84,6 +85,36 @@ TEST(ResultScreens, TheSuccessScreenShowsTheMultiplierTheEarnedCoinsAndThePayOut
     EXPECT_LE(pulse, 0.8f + 1e-4);
     EXPECT_EQ(game.engine().errors().total(), 0u) << game.ErrorsText();
   }
+}
+
+// The pay-out of a perfect run sends 20 icons, each arrival with its coin sound, most of them within
+// a second: every one of those sounds is heard to its end, none cut off for the next.
+TEST(ResultScreens, EveryCoinSoundOfThePayOutPlaysToItsEnd) {
+  SuccessScreen game(20, 3.9f);
+  const std::size_t startsBefore = game.audio().playedCount();
+  std::size_t most = 0;
+  for (int i = 0; i < 4 * 60; ++i) {
+    game.h.Frames(1);
+    std::size_t coins = 0;
+    for (const auto& v : game.audio().sounding())
+      coins += v.clip == "Sound/SFX/CoinPickup" ? 1 : 0;
+    most = std::max(most, coins);
+  }
+  EXPECT_GT(most, 8u);  // more at once than one source could once hold
+  std::vector<engine::VoiceId> coinVoices;
+  const auto& played = game.audio().played();
+  for (std::size_t i = played.size() - (game.audio().playedCount() - startsBefore); i < played.size(); ++i) {
+    if (played[i].clip == "Sound/SFX/CoinPickup") coinVoices.push_back(played[i].voice);
+  }
+  EXPECT_EQ(coinVoices.size(), 21u);  // the one at the call and one per arrival
+  for (engine::VoiceId voice : coinVoices) {
+    const auto& ended = game.audio().ended();
+    const auto it =
+        std::find_if(ended.begin(), ended.end(), [voice](const auto& e) { return e.voice == voice; });
+    ASSERT_NE(it, ended.end()) << "coin sound " << voice << " is still sounding";
+    EXPECT_FALSE(it->stopped) << "coin sound " << voice << " was cut off at " << it->position << " s";
+  }
+  EXPECT_EQ(game.engine().errors().total(), 0u) << game.ErrorsText();
 }
 
 TEST(ResultScreens, TheButtonsTakeOnePressOnceArmed) {

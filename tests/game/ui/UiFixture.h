@@ -38,6 +38,12 @@ namespace ui_test {
 
 inline constexpr double Frame = 1.0 / 60.0;
 
+// A phone's screen and the part of it free of notches, in its pixels (origin bottom left).
+struct Device {
+  int width = 1080, height = 2340;
+  engine::Rect safeArea{0, 0, 1080, 2340};
+};
+
 class UiScene {
   testing_support::TempDir data_{"ui"};  // outlives the engine that writes into it
 
@@ -45,7 +51,8 @@ class UiScene {
   // `stored`: preference values already on disk before the launch; `edit` changes the boot
   // scene's file as read, before it is built.
   explicit UiScene(const std::map<std::string, int>& stored = {},
-                   const std::function<void(nlohmann::json&)>& edit = {}) {
+                   const std::function<void(nlohmann::json&)>& edit = {}, const Device& device = {}) {
+    h.engine().screen().SetDevice(device.width, device.height, device.safeArea);
     engine::RegisterEngineComponents();
     RegisterGameComponents();
     engine::AppContext context;
@@ -163,7 +170,8 @@ class UiScene {
 
 // A scene whose main menu has settled.
 struct MainMenuScene : UiScene {
-  explicit MainMenuScene(const std::map<std::string, int>& stored = {}) : UiScene(stored) {
+  explicit MainMenuScene(const std::map<std::string, int>& stored = {}, const Device& device = {})
+      : UiScene(stored, {}, device) {
     RunUntilSettled(UI::UIState::MainMenu);
     RunFor(0.5);
   }
