@@ -4,6 +4,8 @@
 // still exists; a dead handle yields nullptr and is never dereferenced.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -96,6 +98,12 @@ class Handle {
   T& Checked() const {
     T* p = Get();
     if (p == nullptr) throw Error("use of a destroyed object");
+    return *p;
+  }
+  // Like Checked, for a collaborator found at start-up: the error says which one is missing.
+  T& Require(std::string_view what) const {
+    T* p = Get();
+    if (p == nullptr) throw Error("no " + std::string(what) + " (it is gone, or start-up did not find it)");
     return *p;
   }
   void Reset() { index_ = generation_ = 0; }

@@ -264,6 +264,14 @@ Object* Scene::FindByName(std::string_view name) const {
   return FindFirst(roots_, [&](const Object& o) { return o.name() == name; });
 }
 
+void Scene::ThrowMissingCollaborator(std::string_view tag, std::string_view type, bool tagFound) {
+  const std::string tagText = "\"" + std::string(tag) + "\"";
+  if (!tagFound)
+    throw Error("no active object tagged " + tagText + " in the scene (looked for its " + std::string(type) +
+                ")");
+  throw Error("the object tagged " + tagText + " has no " + std::string(type));
+}
+
 std::vector<Object*> Scene::FindAllWithTag(std::string_view tag) const {
   std::vector<Object*> out;
   FindFirst(roots_, [&](const Object& o) {

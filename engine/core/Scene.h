@@ -45,6 +45,14 @@ class Scene {
   Object* FindWithTag(std::string_view tag) const;
   std::vector<Object*> FindAllWithTag(std::string_view tag) const;
   Object* FindByName(std::string_view name) const;
+  // The collaborator a component cannot work without: T on the object tagged `tag`. Raises an
+  // error naming the tag and the type when there is no such object or it has no T.
+  template <class T>
+  T& RequireWithTag(std::string_view tag) const {
+    Object* holder = FindWithTag(tag);
+    if (T* found = holder != nullptr ? holder->GetComponent<T>() : nullptr) return *found;
+    ThrowMissingCollaborator(tag, ComponentType::Of<T>().name, holder != nullptr);
+  }
   template <class T>
   T* FindComponent() const {
     for (const auto& r : roots_) {
@@ -79,6 +87,8 @@ class Scene {
   void FlushDestroyed();
 
  private:
+  [[noreturn]] static void ThrowMissingCollaborator(std::string_view tag, std::string_view type,
+                                                    bool tagFound);
   friend class Object;
   friend class Component;
 

@@ -190,6 +190,37 @@ TEST_F(SceneTest, FindsByTagNameAndComponents) {
   EXPECT_EQ(scene.FindComponent<Recorder>(), b.GetComponent<Recorder>());
 }
 
+TEST_F(SceneTest, ACollaboratorIsFoundByItsTagOrTheErrorNamesTheTagAndTheType) {
+  Object& manager = scene.CreateObject("Manager");
+  manager.SetTag("SceneManager");
+  Object& bare = scene.CreateObject("Bare");
+  bare.SetTag("AudioManager");
+  auto& recorder = manager.AddComponent<Recorder>();
+  EXPECT_EQ(&scene.RequireWithTag<Recorder>("SceneManager"), &recorder);
+
+  const auto messageOf = [&](const char* tag) {
+    try {
+      scene.RequireWithTag<Recorder>(tag);
+    } catch (const engine::Error& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  const std::string type = engine::ComponentType::Of<Recorder>().name;
+  EXPECT_EQ(messageOf("AudioManager"), "the object tagged \"AudioManager\" has no " + type);
+  EXPECT_EQ(messageOf("GUIManager"),
+            "no active object tagged \"GUIManager\" in the scene (looked for its " + type + ")");
+
+  engine::Handle<Recorder> handle(&recorder);
+  scene.Destroy(manager);
+  try {
+    handle.Require("recorder of the run");
+    ADD_FAILURE() << "a dead handle was dereferenced";
+  } catch (const engine::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("no recorder of the run"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(SceneTest, CopiesOfAPrototypeAreIndependent) {
   struct Counter : engine::Component {
     int value = 0;
