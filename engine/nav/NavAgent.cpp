@@ -97,10 +97,12 @@ bool NavAgent::SetDestination(Vec3 target) {
   NavWorld::Impl& w = *world_->impl_;
   destination_ = target;
   hasDestination_ = true;
-  status_ = NavPathStatus::Pending;
   // Before the bake the destination waits for it; without a mesh (the bake said why) or off it
   // (placing said so) there is nowhere to go.
-  if (w.bakeWanted) return true;
+  if (w.bakeWanted) {
+    status_ = NavPathStatus::Pending;
+    return true;
+  }
   if (!w.crowd || crowdIndex_ < 0) {
     hasDestination_ = false;
     status_ = NavPathStatus::None;

@@ -23,6 +23,8 @@ constexpr int QueryNodes = 2048;
 constexpr int MaxPathPolygons = 1024;
 // A move of the object smaller than this is rounding, not a move.
 constexpr float FollowTolerance = 1e-4f;
+// Destinations closer together than this are the same destination.
+constexpr float SameTarget = 1e-3f;
 // Below this speed an agent does not turn its object.
 constexpr float MinTurnSpeed = 0.01f;
 constexpr float Infinity = std::numeric_limits<float>::infinity();
@@ -399,6 +401,26 @@ bool NavWorld::Impl::RequestTarget(NavAgent& a, const char* hook) {
     return false;
   }
   a.destinationReported_ = false;
+  // Sent to the same place again (a chaser whose prey stands still): the path stands.
+  const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
+  const bool going = ag->targetState != DT_CROWDAGENT_TARGET_NONE &&
+                     ag->targetState != DT_CROWDAGENT_TARGET_FAILED &&
+                     ag->targetState != DT_CROWDAGENT_TARGET_VELOCITY;
+  if (going && ag->targetRef == ref &&
+      dtVdistSqr(ag->targetPos, glm::value_ptr(on)) < SameTarget * SameTarget)
+    return true;
+  // Moved a little (a chaser's prey on the run): the end of the path slides after it along the
+  // mesh instead of a new search, which would cost each chaser a search on every step.
+  if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial &&
+      dtVdist2DSqr(ag->targetPos, glm::value_ptr(on)) < a.radius_ * a.radius_ * 4.0f) {
+    dtCrowdAgent* moved = crowd->getEditableAgent(a.crowdIndex_);
+    if (moved->corridor.moveTargetPosition(glm::value_ptr(on), query.get(), &filter) &&
+        dtVdistSqr(moved->corridor.getTarget(), glm::value_ptr(on)) < SameTarget * SameTarget) {
+      moved->targetRef = moved->corridor.getLastPoly();
+      dtVcopy(moved->targetPos, glm::value_ptr(on));
+      return true;
+    }
+  }
   crowd->requestMoveTarget(a.crowdIndex_, ref, glm::value_ptr(on));
   a.status_ = NavPathStatus::Pending;
   return true;

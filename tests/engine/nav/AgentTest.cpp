@@ -120,6 +120,7 @@ struct TurnCase {
   bool updateUpAxis;
   float heading;  // after walking a while towards +x
   float upY;      // of the object's up axis
+  friend void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TurnTest : public NavTest, public ::testing::WithParamInterface<TurnCase> {};
@@ -154,6 +155,7 @@ struct FollowCase {
   const char* name;
   Vec3 movedTo;
   bool onMesh;
+  friend void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FollowTest : public NavTest, public ::testing::WithParamInterface<FollowCase> {};

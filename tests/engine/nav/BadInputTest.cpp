@@ -18,6 +18,7 @@ struct BadCase {
   std::string where;
   std::string says;
   std::size_t reports;  // in all
+  friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BadInputTest : public NavTest, public ::testing::WithParamInterface<BadCase> {

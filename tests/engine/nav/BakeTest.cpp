@@ -17,6 +17,7 @@ struct GroundCase {
   std::function<void(GroundTest&)> build;
   Vec3 probe;     // a point a little above the ground
   float surface;  // the height the mesh has there
+  friend void PrintTo(const GroundCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GroundTest : public NavTest, public ::testing::WithParamInterface<GroundCase> {
@@ -93,51 +94,56 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ObstacleCase {
   const char* name;
-  std::function<void(Object&)> make;  // turns a 2-unit box standing at the origin into the case
-  bool floorUnderIsWalkable;
-  bool topIsWalkable;
+  std::function<void(Object&)> make;  // turns a 4 x 2 x 4 box standing at the origin into the case
+  float walkableAt;                   // the height of the mesh in its column; below 0: none
+  friend void PrintTo(const ObstacleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ObstacleTest : public NavTest, public ::testing::WithParamInterface<ObstacleCase> {};
 
-// What stands on the floor cuts the mesh only when it is solid, static and not ground itself.
+// What stands on the floor cuts the mesh only when it is solid, static and not ground itself: then
+// nothing in its column is walkable, neither the floor under it, nor its top, nor its inside.
 TEST_P(ObstacleTest, WhatStandsOnTheFloorCutsTheMeshWhenItIsAStaticSolid) {
+  // The thing comes before the floor in the scene, the harder order for Recast's span merging.
+  GetParam().make(Wall(Vec3(0), Vec3(4, 2, 4), "Thing"));
   Floor(Vec3(12, 1, 12));
-  GetParam().make(Wall(Vec3(0), Vec3(2, 2, 2), "Thing"));
   Vec3 on;
-  EXPECT_EQ(nav.SamplePosition(Vec3(0, 0, 0), 0.5f, on), GetParam().floorUnderIsWalkable);
-  EXPECT_EQ(nav.SamplePosition(Vec3(0, 2, 0), 0.5f, on), GetParam().topIsWalkable);
+  const bool found = nav.SamplePosition(Vec3(0, 1, 0), 1.2f, on);
+  if (GetParam().walkableAt < 0.0f) {
+    EXPECT_FALSE(found) << "walkable at " << on.x << ", " << on.y << ", " << on.z;
+  } else {
+    ASSERT_TRUE(found);
+    EXPECT_NEAR(on.y, GetParam().walkableAt, 0.05f);
+  }
   // The floor around it stays walkable whatever it is.
-  EXPECT_TRUE(nav.SamplePosition(Vec3(4, 0, 4), 0.5f, on));
+  EXPECT_TRUE(nav.SamplePosition(Vec3(4.5f, 0, 4.5f), 0.2f, on));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Things, ObstacleTest,
     ::testing::Values(
-        ObstacleCase{"StaticBox", [](Object&) {}, false, false},
+        ObstacleCase{"StaticBox", [](Object&) {}, -1.0f},
         ObstacleCase{"StaticSphere",
                      [](Object& o) {
                        o.RemoveComponent(*o.GetComponent<engine::BoxCollider>());
                        o.AddComponent<engine::SphereCollider>();
-                       o.transform().SetLocalScale(Vec3(2));
+                       o.transform().SetLocalScale(Vec3(4));
                      },
-                     false, false},
+                     -1.0f},
         ObstacleCase{"LowBeamOverhead",
                      [](Object& o) {
-                       o.GetComponent<engine::BoxCollider>()->SetSize(Vec3(2, 0.5f, 2));
+                       o.GetComponent<engine::BoxCollider>()->SetSize(Vec3(4, 0.5f, 4));
                        o.transform().SetPosition(Vec3(0, 0.75f, 0));
                      },
-                     false, false},
+                     -1.0f},
         ObstacleCase{"KinematicBody",
-                     [](Object& o) { o.AddComponent<engine::RigidBody>().SetKinematic(true); }, true, false},
+                     [](Object& o) { o.AddComponent<engine::RigidBody>().SetKinematic(true); }, 0.0f},
         ObstacleCase{"Trigger", [](Object& o) { o.GetComponent<engine::BoxCollider>()->SetTrigger(true); },
-                     true, false},
+                     0.0f},
         ObstacleCase{"DisabledCollider",
-                     [](Object& o) { o.GetComponent<engine::BoxCollider>()->SetEnabled(false); }, true,
-                     false},
-        ObstacleCase{"InactiveObject", [](Object& o) { o.SetActive(false); }, true, false},
-        ObstacleCase{"MarkedWalkable", [](Object& o) { o.AddComponent<engine::NavWalkable>(); }, false,
-                     true}),
+                     [](Object& o) { o.GetComponent<engine::BoxCollider>()->SetEnabled(false); }, 0.0f},
+        ObstacleCase{"InactiveObject", [](Object& o) { o.SetActive(false); }, 0.0f},
+        ObstacleCase{"MarkedWalkable", [](Object& o) { o.AddComponent<engine::NavWalkable>(); }, 2.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A platform that moved is walked on where it stands after a rebake, asked for by name as content

@@ -51,6 +51,7 @@ struct BadField {
   const char* component;
   const char* field;
   const char* value;
+  friend void PrintTo(const BadField& c, std::ostream* os) { *os << c.component << "." << c.field; }
 };
 
 class BadFieldTest : public NavTest, public ::testing::WithParamInterface<BadField> {};

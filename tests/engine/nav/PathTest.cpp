@@ -57,6 +57,26 @@ TEST_F(NavTest, AnAgentWalksAroundAWallToItsDestination) {
   EXPECT_TRUE(e.errors().entries().empty()) << errorText.str();
 }
 
+// A chaser sends its agent after its prey on every step. The prey runs along the far side of the
+// wall and round its end; the agent follows without ever cutting through, and stands at the
+// prey's feet once it stops.
+TEST_F(NavTest, AnAgentSentAfterAMovingTargetEveryStepCatchesUpWithIt) {
+  Load(WalledFloor);
+  NavAgent& walker = *scene.FindByName("Walker")->GetComponent<NavAgent>();
+  Vec3 prey(5, 0, -8);
+  for (int step = 0; step < 600; ++step) {
+    if (step < 400) prey.z = -8.0f + 16.0f * static_cast<float>(step) / 400.0f;  // 2 units a second
+    ASSERT_TRUE(walker.SetDestination(prey));
+    Step();
+    const Vec3 p = walker.transform().position();
+    ASSERT_FALSE(std::abs(p.x) < 0.5f + walker.radius() && std::abs(p.z) < 6.0f + walker.radius())
+        << "through the wall at " << p.x << ", " << p.z << " on step " << step;
+  }
+  EXPECT_LT(Flat(walker.transform().position(), prey), 0.05f);
+  EXPECT_EQ(walker.pathStatus(), engine::NavPathStatus::Complete);
+  EXPECT_TRUE(e.errors().entries().empty()) << errorText.str();
+}
+
 // A destination inside a closed pen: the agent goes round to the pen's side nearest it, as near
 // as the mesh allows, and settles there; nothing is reported (the destination is on the mesh,
 // only out of reach).
