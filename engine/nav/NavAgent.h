@@ -14,8 +14,8 @@
 //   switching it on places it where its object stands.
 //
 // An agent, a destination or a new position counts as on the mesh when a polygon lies within
-// twice the agent's radius sideways and the bake's agent height up or down. What is off the mesh
-// is reported once, and the agent stays where it is.
+// twice the agent's radius (at least two cells) sideways and the bake's agent height up or down. What is off
+// the mesh is reported once, and the agent stays where it is.
 //
 // Content fields: "speed" (3.5), "acceleration" (8), "angularSpeed" (120, degrees per second),
 // "radius" (0.3), "height" (1), "baseOffset" (0), "updatePosition", "updateRotation",

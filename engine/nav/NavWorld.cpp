@@ -168,8 +168,10 @@ void NavWorld::Impl::Bake() {
   query.reset();
   mesh.reset();
   polygons = 0;
-  for (NavAgent* a : agents)
+  for (NavAgent* a : agents) {
     a->crowdIndex_ = -1;
+    a->arriving_ = false;
+  }
 
   settings = NavBakeSettings{};
   for (const NavSettings* s : engine.scene().FindComponents<NavSettings>()) {
