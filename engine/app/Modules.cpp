@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/deform/RegisterDeformComponents.h"
 #include "engine/input/Input.h"
+#include "engine/nav/Nav.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/GlBackend.h"
@@ -30,6 +31,7 @@ void RegisterEngineComponents() {
   RegisterAudioComponents();
   RegisterDeformComponents();
   RegisterAnimationComponents();
+  RegisterNavComponents();
 }
 
 void InstallModules(Engine& engine, const AppContext& context, bool gl) {
@@ -38,6 +40,8 @@ void InstallModules(Engine& engine, const AppContext& context, bool gl) {
   engine.EmplaceModule<FilePreferences>(context.dataDir);
   engine.AddModule(
       std::make_unique<FileAnalytics>(context.dataDir, [&engine] { return engine.WallClockNow(); }));
+  // Agents move their objects before the physics world steps, so that contacts see where they went.
+  engine.EmplaceModule<NavWorld>(engine);
   engine.EmplaceModule<PhysicsWorld>();
   engine.EmplaceModule<Tweens>(engine);
   // Headless runs stay silent and follow the game clock; a window plays through OpenAL.

@@ -1,0 +1,207 @@
+// Cost of baking a navigation mesh and of stepping a crowd on it, beside Recast's part of the bake
+// and a bare DetourCrowd stepping the same agents, measured in the same run.
+//
+// The arena: a 60 x 60 unit floor with 40 box obstacles of 1 to 4 units a side standing on it,
+// at places drawn from a fixed seed. The crowd: 50 agents at 3.5 units per second, each sent to a
+// new point of the floor whenever it arrives.
+
+#include <benchmark/benchmark.h>
+
+#include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/nav/Nav.h"
+#include "engine/nav/NavBake.h"
+#include "engine/nav/NavGeometry.h"
+#include "engine/physics/Physics.h"
+
+namespace {
+
+using engine::Vec3;
+
+constexpr float Step = 0.02f;
+constexpr int Obstacles = 40;
+constexpr int Agents = 50;
+constexpr float Half = 30.0f;
+
+// The same draws in every run.
+struct Draws {
+  std::uint32_t state = 12345u;
+  float Next(float lo, float hi) {
+    state = state * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(state >> 8) / 16777216.0f;
+  }
+};
+
+struct Arena {
+  std::unique_ptr<engine::Engine> engine;
+  engine::NavWorld* nav = nullptr;
+  std::vector<engine::NavAgent*> agents;
+  Draws draws;
+
+  std::ostringstream reports;  // chasers are sent into obstacles now and then
+
+  explicit Arena(int agentCount) {
+    engine = std::make_unique<engine::Engine>();
+    engine->errors().SetOutput(&reports);
+    nav = &engine->EmplaceModule<engine::NavWorld>(*engine);
+    engine->EmplaceModule<engine::PhysicsWorld>();
+    engine::Scene& scene = engine->scene();
+    engine::Object& floor = scene.CreateObject("Floor");
+    floor.transform().SetPosition(Vec3(0, -0.5f, 0));
+    floor.AddComponent<engine::BoxCollider>().SetSize(Vec3(2 * Half, 1, 2 * Half));
+    floor.AddComponent<engine::NavWalkable>();
+    for (int i = 0; i < Obstacles; ++i) {
+      engine::Object& box = scene.CreateObject("Obstacle");
+      const Vec3 size(draws.Next(1, 4), draws.Next(1, 3), draws.Next(1, 4));
+      box.transform().SetPosition(
+          Vec3(draws.Next(-Half + 3, Half - 3), size.y * 0.5f, draws.Next(-Half + 3, Half - 3)));
+      box.transform().SetEulerAngles(Vec3(0, draws.Next(0, 90), 0));
+      box.AddComponent<engine::BoxCollider>().SetSize(size);
+    }
+    for (int i = 0; i < agentCount; ++i) {
+      engine::Object& o = scene.CreateObject("Agent");
+      o.transform().SetPosition(Point());
+      agents.push_back(&o.AddComponent<engine::NavAgent>());
+    }
+    engine->PhysicsStep();  // the bake
+    for (engine::NavAgent* a : agents)
+      a->SetDestination(Point());
+  }
+
+  // A point of the floor that is on the mesh.
+  Vec3 Point() {
+    for (;;) {
+      const Vec3 p(draws.Next(-Half + 1, Half - 1), 0, draws.Next(-Half + 1, Half - 1));
+      Vec3 on;
+      if (nav == nullptr || nav->SamplePosition(p, 0.2f, on)) return p;
+    }
+  }
+
+  // Agents that got where they were going walk on to another point.
+  void Retarget() {
+    for (engine::NavAgent* a : agents) {
+      const Vec3 d = a->nextPosition() - a->destination();
+      if (a->pathStatus() != engine::NavPathStatus::Pending && d.x * d.x + d.z * d.z < 0.25f)
+        a->SetDestination(Point());
+    }
+  }
+};
+
+void BM_OursBakeArena(benchmark::State& state) {
+  Arena arena(0);
+  for (auto _ : state)
+    arena.nav->Rebake();
+  state.counters["polygons"] = static_cast<double>(arena.nav->polygonCount());
+}
+BENCHMARK(BM_OursBakeArena)->Unit(benchmark::kMillisecond);
+
+// The Recast pipeline alone, on the arena's triangles as the bake gathers them: no walk over the
+// scene, no Detour mesh or crowd made.
+void BM_RecastPartOfTheBake(benchmark::State& state) {
+  Arena arena(0);
+  const engine::NavGeometry geometry = engine::GatherNavGeometry(arena.engine->scene());
+  const engine::NavBakeSettings settings;
+  for (auto _ : state) {
+    engine::NavMeshData data;
+    benchmark::DoNotOptimize(engine::BakeNavMesh(geometry, settings, data));
+  }
+}
+BENCHMARK(BM_RecastPartOfTheBake)->Unit(benchmark::kMillisecond);
+
+void BM_OursCrowdStep(benchmark::State& state) {
+  Arena arena(Agents);
+  for (auto _ : state) {
+    arena.nav->PhysicsStep(Step);
+    state.PauseTiming();
+    arena.Retarget();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OursCrowdStep)->Unit(benchmark::kMicrosecond);
+
+// Every agent sent after one moving target on every step, as a chasing enemy sends its agent.
+void BM_OursCrowdChasingStep(benchmark::State& state) {
+  Arena arena(Agents);
+  float t = 0.0f;
+  for (auto _ : state) {
+    t += Step;
+    const Vec3 target(20.0f * std::sin(0.3f * t), 0, 20.0f * std::cos(0.2f * t));
+    for (engine::NavAgent* a : arena.agents)
+      a->SetDestination(target);
+    arena.nav->PhysicsStep(Step);
+  }
+}
+BENCHMARK(BM_OursCrowdChasingStep)->Unit(benchmark::kMicrosecond);
+
+// DetourCrowd with no engine around it: the same mesh, agents, places and settings.
+void BM_BareDetourCrowdStep(benchmark::State& state) {
+  Arena arena(0);
+  const engine::NavGeometry geometry = engine::GatherNavGeometry(arena.engine->scene());
+  engine::NavMeshData data;
+  engine::BakeNavMesh(geometry, engine::NavBakeSettings{}, data);
+  dtNavMesh* mesh = dtAllocNavMesh();
+  mesh->init(data.data(), data.size(), DT_TILE_FREE_DATA);
+  data.Release();
+  dtNavMeshQuery* query = dtAllocNavMeshQuery();
+  query->init(mesh, 2048);
+  dtCrowd* crowd = dtAllocCrowd();
+  crowd->init(128, 0.3f, mesh);
+  dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+  avoid.velBias = 0.5f;
+  avoid.adaptiveDivs = 5;
+  avoid.adaptiveRings = 2;
+  avoid.adaptiveDepth = 2;
+  crowd->setObstacleAvoidanceParams(0, &avoid);
+  dtCrowdAgentParams p{};
+  p.radius = 0.3f;
+  p.height = 1.0f;
+  p.maxAcceleration = 8.0f;
+  p.maxSpeed = 3.5f;
+  p.collisionQueryRange = 0.3f * 12.0f;
+  p.pathOptimizationRange = 0.3f * 30.0f;
+  p.separationWeight = 2.0f;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  const float reach[3] = {0.6f, 1.0f, 0.6f};
+  dtQueryFilter filter;
+  auto target = [&](int index) {
+    const Vec3 at = arena.Point();
+    dtPolyRef ref = 0;
+    float on[3];
+    query->findNearestPoly(&at.x, reach, &filter, &ref, on);
+    crowd->requestMoveTarget(index, ref, on);
+  };
+  for (int i = 0; i < Agents; ++i) {
+    const Vec3 at = arena.Point();
+    crowd->addAgent(&at.x, &p);
+    target(i);
+  }
+  for (auto _ : state) {
+    crowd->update(Step, nullptr);
+    state.PauseTiming();
+    for (int i = 0; i < Agents; ++i) {
+      const dtCrowdAgent* ag = crowd->getAgent(i);
+      if (ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
+          dtVdist2D(ag->npos, ag->corridor.getTarget()) < 0.5f)
+        target(i);
+    }
+    state.ResumeTiming();
+  }
+  dtFreeCrowd(crowd);
+  dtFreeNavMeshQuery(query);
+  dtFreeNavMesh(mesh);
+}
+BENCHMARK(BM_BareDetourCrowdStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

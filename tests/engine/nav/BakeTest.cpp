@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "NavFixture.h"
+#include "engine/core/ComponentType.h"
+
+namespace nav_test {
+namespace {
+
+using engine::Quat;
+
+class GroundTest;
+
+struct GroundCase {
+  const char* name;
+  std::function<void(GroundTest&)> build;
+  Vec3 probe;     // a point a little above the ground
+  float surface;  // the height the mesh has there
+  friend void PrintTo(const GroundCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class GroundTest : public NavTest, public ::testing::WithParamInterface<GroundCase> {
+ public:
+  Object& Plane(Vec3 scale) {
+    Object& o = scene.CreateObject("Plane");
+    o.transform().SetPosition(Vec3(0, 1, 0));
+    o.transform().SetLocalScale(scale);
+    o.AddComponent<engine::MeshFilter>().SetSharedMesh(engine::Mesh::Primitive("Plane"));
+    o.AddComponent<engine::NavWalkable>();
+    return o;
+  }
+  Object& Marked(const std::string& name, Vec3 at) {
+    Object& o = scene.CreateObject(name);
+    o.transform().SetPosition(at);
+    o.AddComponent<engine::NavWalkable>();
+    return o;
+  }
+};
+
+// Every kind of ground, however it is turned, comes out walkable on top.
+TEST_P(GroundTest, TheTopOfWalkableGroundIsOnTheMesh) {
+  GetParam().build(*this);
+  Vec3 on;
+  ASSERT_TRUE(nav.SamplePosition(GetParam().probe, 1.5f, on)) << errorText.str();
+  EXPECT_NEAR(on.y, GetParam().surface, 0.2f);
+  EXPECT_TRUE(e.errors().entries().empty()) << errorText.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, GroundTest,
+    ::testing::Values(
+        GroundCase{"Box", [](GroundTest& t) { t.Floor(Vec3(10, 1, 10)); }, Vec3(2, 0.5f, 2), 0.0f},
+        GroundCase{
+            "UpsideDownBox",
+            [](GroundTest& t) { t.Floor(Vec3(10, 1, 10)).transform().SetEulerAngles(Vec3(180, 0, 0)); },
+            Vec3(2, 0.5f, 2), 0.0f},
+        GroundCase{"PlaneMesh", [](GroundTest& t) { t.Plane(Vec3(2, 1, 2)); }, Vec3(3, 1.5f, -3), 1.0f},
+        GroundCase{"MirroredPlaneMesh", [](GroundTest& t) { t.Plane(Vec3(-2, 1, 2)); }, Vec3(3, 1.5f, -3),
+                   1.0f},
+        GroundCase{"Sphere",
+                   [](GroundTest& t) {
+                     t.Marked("Dome", Vec3(0, -3, 0)).AddComponent<engine::SphereCollider>().SetRadius(4);
+                   },
+                   // A dome is followed to a couple of cell heights (its facets, the detail mesh's error).
+                   Vec3(0.2f, 1.5f, 0.2f), 0.85f},
+        GroundCase{"LyingCapsule",
+                   [](GroundTest& t) {
+                     auto& c = t.Marked("Log", Vec3(0, -1, 0)).AddComponent<engine::CapsuleCollider>();
+                     c.SetRadius(2);
+                     c.SetHeight(12);
+                     c.SetDirection(engine::CapsuleCollider::Direction::X);
+                   },
+                   Vec3(2, 1.5f, 0), 1.0f},
+        GroundCase{"GentleRamp",
+                   [](GroundTest& t) {
+                     Object& ramp = t.Floor(Vec3(10, 0.2f, 4), Vec3(0, 0.1f, 0), "Ramp");
+                     ramp.transform().SetEulerAngles(Vec3(0, 0, 30));
+                   },
+                   Vec3(0, 0.6f, 1), 0.12f},
+        GroundCase{"TilesBelowOneMarker",
+                   [](GroundTest& t) {
+                     Object& root = t.Marked("Tiles", Vec3(0));
+                     for (int x = -3; x <= 3; ++x) {
+                       for (int z = -3; z <= 3; ++z) {
+                         Object& tile = t.scene.CreateObject("Tile", &root);
+                         tile.transform().SetLocalPosition(Vec3(x, -0.5f, z));
+                         tile.AddComponent<engine::BoxCollider>();
+                       }
+                     }
+                   },
+                   Vec3(1, 0.5f, -1), 0.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ObstacleCase {
+  const char* name;
+  std::function<void(Object&)> make;  // turns a 4 x 2 x 4 box standing at the origin into the case
+  float walkableAt;                   // the height of the mesh in its column; below 0: none
+  friend void PrintTo(const ObstacleCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ObstacleTest : public NavTest, public ::testing::WithParamInterface<ObstacleCase> {};
+
+// What stands on the floor cuts the mesh only when it is solid, static and not ground itself: then
+// nothing in its column is walkable, neither the floor under it, nor its top, nor its inside.
+TEST_P(ObstacleTest, WhatStandsOnTheFloorCutsTheMeshWhenItIsAStaticSolid) {
+  // The thing comes before the floor in the scene, the harder order for Recast's span merging.
+  GetParam().make(Wall(Vec3(0), Vec3(4, 2, 4), "Thing"));
+  Floor(Vec3(12, 1, 12));
+  Vec3 on;
+  const bool found = nav.SamplePosition(Vec3(0, 1, 0), 1.2f, on);
+  if (GetParam().walkableAt < 0.0f) {
+    EXPECT_FALSE(found) << "walkable at " << on.x << ", " << on.y << ", " << on.z;
+  } else {
+    ASSERT_TRUE(found);
+    EXPECT_NEAR(on.y, GetParam().walkableAt, 0.05f);
+  }
+  // The floor around it stays walkable whatever it is.
+  EXPECT_TRUE(nav.SamplePosition(Vec3(4.5f, 0, 4.5f), 0.2f, on));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Things, ObstacleTest,
+    ::testing::Values(
+        ObstacleCase{"StaticBox", [](Object&) {}, -1.0f},
+        ObstacleCase{"StaticSphere",
+                     [](Object& o) {
+                       o.RemoveComponent(*o.GetComponent<engine::BoxCollider>());
+                       o.AddComponent<engine::SphereCollider>();
+                       o.transform().SetLocalScale(Vec3(4));
+                     },
+                     -1.0f},
+        ObstacleCase{"LowBeamOverhead",
+                     [](Object& o) {
+                       o.GetComponent<engine::BoxCollider>()->SetSize(Vec3(4, 0.5f, 4));
+                       o.transform().SetPosition(Vec3(0, 0.75f, 0));
+                     },
+                     -1.0f},
+        ObstacleCase{"KinematicBody",
+                     [](Object& o) { o.AddComponent<engine::RigidBody>().SetKinematic(true); }, 0.0f},
+        ObstacleCase{"Trigger", [](Object& o) { o.GetComponent<engine::BoxCollider>()->SetTrigger(true); },
+                     0.0f},
+        ObstacleCase{"DisabledCollider",
+                     [](Object& o) { o.GetComponent<engine::BoxCollider>()->SetEnabled(false); }, 0.0f},
+        ObstacleCase{"InactiveObject", [](Object& o) { o.SetActive(false); }, 0.0f},
+        ObstacleCase{"MarkedWalkable", [](Object& o) { o.AddComponent<engine::NavWalkable>(); }, 2.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A platform that moved is walked on where it stands after a rebake, asked for by name as content
+// would, and agents on the mesh keep their places.
+TEST_F(NavTest, RebakeTakesTheGroundAsItStandsNow) {
+  Floor(Vec3(10, 1, 10));
+  Object& platform = Floor(Vec3(4, 1, 4), Vec3(20, 0, 0), "Platform");
+  platform.AddComponent<engine::RigidBody>().SetKinematic(true);
+  Object& settings = scene.CreateObject("Navigation");
+  settings.AddComponent<engine::NavSettings>();
+  NavAgent& agent = Agent(Vec3(2, 0, 2));
+  Step();
+  Vec3 on;
+  ASSERT_TRUE(nav.SamplePosition(Vec3(20, 0, 0), 0.5f, on));
+  ASSERT_TRUE(agent.isOnNavMesh());
+
+  platform.transform().SetPosition(Vec3(30, 4.5f, 0));
+  Step();
+  EXPECT_TRUE(nav.SamplePosition(Vec3(20, 0, 0), 0.5f, on)) << "the mesh waits for the rebake";
+  engine::ComponentType::Of<engine::NavSettings>().Invoke(*settings.GetComponent<engine::NavSettings>(),
+                                                          "Rebake");
+  EXPECT_FALSE(nav.SamplePosition(Vec3(20, 0, 0), 0.5f, on));
+  ASSERT_TRUE(nav.SamplePosition(Vec3(30, 5, 0), 0.5f, on));
+  EXPECT_NEAR(on.y, 5.0f, 0.15f);
+  EXPECT_TRUE(agent.isOnNavMesh());
+  EXPECT_LT(Flat(agent.nextPosition(), Vec3(2, 0, 2)), 1e-4f);
+  EXPECT_TRUE(e.errors().entries().empty()) << errorText.str();
+}
+
+}  // namespace
+}  // namespace nav_test
