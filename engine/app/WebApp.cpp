@@ -1,0 +1,203 @@
+// The program around the engine in a browser; compiled by the web build only, in place of App.cpp
+// (the desktop sees an empty file). The same options and set-up as the desktop's window, but the
+// browser drives the frames: each animation frame runs one engine frame and draws it, nothing
+// blocks and nothing sleeps. A hidden tab gets no frames: the game pauses.
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/app/App.h"
+#include "engine/app/Modules.h"
+#include "engine/app/WebCanvas.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Content.h"
+#include "engine/storage/Analytics.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/WebSync.h"
+
+namespace engine {
+
+std::filesystem::path ExecutableFolder() {
+  return "/";
+}
+
+namespace {
+
+// Where the page mounts IndexedDB's copy of the saves (web/storage.js).
+constexpr const char* WebDataFolder = "/rollbridge";
+// A frame's real time never counts for more than this: a tab that comes back, or a long stall,
+// must not make the game jump.
+constexpr double LongestFrame = 0.1;
+
+// NOLINTBEGIN(cppcoreguidelines-pro-type-vararg,hicpp-vararg): EM_ASM's calling convention.
+void TellPage(const char* event) {
+  EM_ASM(
+      {
+        if (Module.onGameEvent) Module.onGameEvent(UTF8ToString($0));
+      },
+      event);
+}
+// NOLINTEND(cppcoreguidelines-pro-type-vararg,hicpp-vararg)
+
+class WebRun {
+ public:
+  WebRun(GameDescription game, AppContext context) : game_(std::move(game)), context_(std::move(context)) {}
+
+  void Start() {
+    const AppOptions& o = context_.options;
+    EngineOptions eo;
+    eo.seed = o.seed;
+    engine_ = std::make_unique<Engine>(std::move(eo));
+    Engine& engine = *engine_;
+    engine.screen().SetDevice(o.deviceWidth, o.deviceHeight,
+                              o.safeArea.value_or(Rect{0, 0, static_cast<float>(o.deviceWidth),
+                                                       static_cast<float>(o.deviceHeight)}));
+    canvas_ = std::make_unique<WebCanvas>("#canvas");
+    RegisterEngineComponents();
+    if (game_.registerComponents) game_.registerComponents();
+    InstallModules(engine, context_, true);
+    if (game_.onEngineReady) game_.onEngineReady(engine, context_);
+    sync_ = std::make_unique<WebSync>(context_.dataDir);
+    engine.scene().Load(engine.GetModule<Content>().LoadScene(game_.bootScene));
+  }
+
+  void Frame() {
+    const double now = emscripten_get_now() / 1000.0;
+    const double dt = last_ < 0 ? 1.0 / 60.0 : std::clamp(now - last_, 0.0, LongestFrame);
+    last_ = now;
+    Engine& engine = *engine_;
+    Input& input = engine.GetModule<Input>();
+    input.BeginFrame();
+    canvas_->FitToPage();
+    canvas_->DrainEvents(input, engine.screen());
+    if (game_.beforeFrame) game_.beforeFrame(engine);
+    engine.Frame(dt);
+    ++frames_;
+    engine.GetModule<Renderer>().Render(canvas_->drawableWidth(), canvas_->drawableHeight());
+    sync_->AfterFrame();
+    if (frames_ == 1) TellPage("first-frame");
+    if (!doneTold_ && game_.drivesItself && game_.drivesItself() && game_.done && game_.done(engine)) {
+      doneTold_ = true;
+      TellPage("autoplay-done");
+    }
+    if (Finished()) {
+      emscripten_cancel_main_loop();
+      TellPage("finished");
+    }
+  }
+
+  // The browser gives no frames to a hidden tab; the clock must not count the time away.
+  void Resumed() { last_ = -1; }
+
+  // What `--report` writes on the desktop.
+  std::string Report() {
+    Engine& engine = *engine_;
+    nlohmann::json r;
+    r["seconds"] = engine.time().time;
+    r["realSeconds"] = engine.time().unscaledTime;
+    r["frames"] = frames_;
+    r["errors"] = nlohmann::json::array();
+    for (const auto& e : engine.errors().entries())
+      r["errors"].push_back({{"where", e.where}, {"message", e.message}, {"count", e.count}});
+    if (auto* prefs = engine.FindModule<Preferences>()) r["prefs"] = prefs->Snapshot();
+    if (game_.report) game_.report(engine, r);
+    r["drawCalls"] = engine.GetModule<Renderer>().drawCalls();
+    return r.dump();
+  }
+
+ private:
+  bool Finished() {
+    const AppOptions& o = context_.options;
+    if (o.strict && engine_->errors().total() > 0) return true;
+    return o.seconds && engine_->time().time + 1e-9 >= *o.seconds;
+  }
+
+  GameDescription game_;
+  AppContext context_;
+  std::unique_ptr<WebCanvas> canvas_;  // outlives the engine, whose renderer holds GL objects
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<WebSync> sync_;
+  double last_ = -1;
+  std::uint64_t frames_ = 0;
+  bool doneTold_ = false;
+};
+
+// The one run of the page; never destroyed, since the page ends it.
+WebRun* theRun = nullptr;
+std::string report;
+
+void RunFrame() {
+  try {
+    theRun->Frame();
+  } catch (const std::exception& e) {
+    emscripten_cancel_main_loop();
+    std::cerr << "rollbridge: " << e.what() << "\n";
+    TellPage("failed");
+  }
+}
+
+EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* e, void* /*user*/) {
+  if (e->hidden) {
+    emscripten_pause_main_loop();
+  } else {
+    theRun->Resumed();
+    emscripten_resume_main_loop();
+  }
+  return EM_FALSE;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv, const GameDescription& game) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  AppContext context;
+  try {
+    context.options = ParseOptions(args, game.options);
+    if (game.checkOptions) game.checkOptions(context.options);
+    const AppOptions& o = context.options;
+    if (o.headless || !o.replay.empty() || !o.record.empty() || !o.report.empty() || !o.screenshot.empty())
+      throw UsageError(
+          "the browser plays in its window: --headless, --replay, --record, --report and --screenshot are "
+          "the desktop's");
+  } catch (const UsageError& e) {
+    std::cerr << game.program << ": " << e.what() << "\n";
+    TellPage("failed");
+    return 2;
+  }
+  context.contentDir = context.options.contentDir.empty() ? std::filesystem::path("/content")
+                                                          : std::filesystem::path(context.options.contentDir);
+  context.dataDir = context.options.dataDir.empty() ? std::filesystem::path(WebDataFolder)
+                                                    : std::filesystem::path(context.options.dataDir);
+  try {
+    theRun = new WebRun(game, context);  // NOLINT(cppcoreguidelines-owning-memory): lives as long as the page
+    theRun->Start();
+  } catch (const std::exception& e) {
+    std::cerr << game.program << ": " << e.what() << "\n";
+    TellPage("failed");
+    return 1;
+  }
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+  // Frames on the browser's animation frame; never returns (main's locals stay alive).
+  emscripten_set_main_loop(RunFrame, 0, EM_TRUE);
+  return 0;
+}
+
+}  // namespace engine
+
+// For the page and its tests: the run's report as JSON, as `--report` writes it on the desktop.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rollbridge_report() {
+  using engine::report;
+  report = engine::theRun ? engine::theRun->Report() : std::string("{}");
+  return report.c_str();
+}
+
+#endif  // __EMSCRIPTEN__
