@@ -26,7 +26,12 @@ build: configure
 play: build
 	$(BUILD_DIR)/rollbridge $(ARGS)
 
+# The browser's tests run too (docs/web.md); not under the sanitizers.
 test: build
+ifneq ($(PRESET),asan)
+	@cmake --build --preset $(PRESET) --target rollbridge_content -j $(JOBS)
+	@bash scripts/build-web.sh --if-possible $(BUILD_DIR)/content $(JOBS)
+endif
 	ctest --preset $(PRESET) -j $(JOBS) --timeout 900
 
 test-asan:

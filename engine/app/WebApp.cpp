@@ -72,9 +72,13 @@ class WebRun {
 
   void Frame() {
     const double now = emscripten_get_now() / 1000.0;
-    const double dt = last_ < 0 ? 1.0 / 60.0 : std::clamp(now - last_, 0.0, LongestFrame);
+    double dt = last_ < 0 ? 1.0 / 60.0 : std::clamp(now - last_, 0.0, LongestFrame);
     last_ = now;
     Engine& engine = *engine_;
+    // With --seconds the last frame ends at that game time exactly, and stays on the canvas.
+    const AppOptions& o = context_.options;
+    if (o.seconds && engine.time().timeScale > 0.0f)
+      dt = std::min(dt, std::max(0.0, *o.seconds - engine.time().time) / engine.time().timeScale);
     Input& input = engine.GetModule<Input>();
     input.BeginFrame();
     canvas_->FitToPage();
@@ -110,7 +114,18 @@ class WebRun {
       r["errors"].push_back({{"where", e.where}, {"message", e.message}, {"count", e.count}});
     if (auto* prefs = engine.FindModule<Preferences>()) r["prefs"] = prefs->Snapshot();
     if (game_.report) game_.report(engine, r);
-    r["drawCalls"] = engine.GetModule<Renderer>().drawCalls();
+    // What the page shows, for its tests: the frame's draw calls, size and interface texts.
+    Renderer& renderer = engine.GetModule<Renderer>();
+    r["drawCalls"] = renderer.drawCalls();
+    r["screen"] = {engine.screen().width, engine.screen().height};
+    r["texts"] = nlohmann::json::array();
+    for (const CanvasDraw& d : renderer.lastFrame().canvas) {
+      if (d.kind != "Text") continue;
+      const Rect& b = d.screenRect;
+      r["texts"].push_back({{"text", d.text},
+                            {"rect", {b.x, b.y, b.width, b.height}},
+                            {"color", {d.color.r, d.color.g, d.color.b, d.color.a}}});
+    }
     return r.dump();
   }
 

@@ -3,11 +3,16 @@
 import { mkdtemp, rm } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { serve } from '../serve.mjs';
 
 export const ChromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+const here = dirname(fileURLToPath(import.meta.url));
+// The built site, and the repository's content (the colours to look for).
+export const Site = process.env.ROLLBRIDGE_SITE || join(here, '../../build/web');
+export const Content = join(here, '../../content');
 
 // Why the browser cannot run here, or null.
 export function whyNoBrowser(site) {
@@ -64,4 +69,36 @@ export async function waitForGame(page, event, timeout = 60000) {
     { timeout, polling: 50 }, event);
   const failed = await page.evaluate(() => window.__events.includes('failed'));
   if (failed) throw new Error('the game failed: ' + (await page.$eval('#errors', (e) => e.textContent)));
+}
+
+// The canvas as the page shows it, one screenshot pixel per CSS pixel.
+export async function canvasShot(page) {
+  const canvas = await page.$('#canvas');
+  return canvas.screenshot({ type: 'png' });
+}
+
+// The game's report (what --report writes on the desktop) as of its last frame.
+export function report(page) {
+  return page.evaluate(() => window.rollbridge.report());
+}
+
+// Resolves at the page's next animation frame: the game has run one more frame by then.
+export function nextFrame(page) {
+  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
+}
+
+// A horizontal touch swipe through the DevTools protocol, from x0 to x1 at height y (CSS pixels).
+// The finger comes down in one frame and has moved and lifted by the next: the quickest swipe a
+// frame can tell, since the page's frames are slow in software WebGL and a swipe must be over
+// within 0.3 s.
+export async function swipe(page, x0, x1, y) {
+  const client = await page.createCDPSession();
+  const point = (x) => [{ x, y, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
+  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(x0) });
+  await nextFrame(page);
+  await Promise.all([
+    client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(x1) }),
+    client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }),
+  ]);
+  await client.detach();
 }
