@@ -47,8 +47,14 @@ export async function startBrowser(site, { width = 540, height = 960, scale = 1 
 }
 
 // Opens the page and gathers every console error and page error into `errors`.
-export async function openGame(session, query = '', errors = []) {
+// `screen` may set the viewport (puppeteer's) and the safe-area insets (CSS pixels) first.
+export async function openGame(session, query = '', errors = [], screen = {}) {
   const page = await session.browser.newPage();
+  if (screen.viewport) await page.setViewport(screen.viewport);
+  if (screen.insets) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: screen.insets });
+  }
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(`console: ${m.text()}`);
   });
