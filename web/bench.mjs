@@ -3,7 +3,7 @@
 // - download: rollbridge.wasm + .js + .data, raw and gzip-compressed (goal: at most 4 MB gzipped);
 // - from navigation to the first drawn main menu, each load in a fresh browser context (goal: 2 s);
 // - frame time during an autoplayed run at 720 × 1560, as the page's animation frames come
-//   (median and 95th percentile; goal: median within 16.7 ms);
+//   (median and 95th percentile; goal: median within 16.7 ms), and the game's own work in a frame;
 // - draw calls per frame, in the main menu and during the run.
 // Speed is measured here, never asserted in a test.
 import { readFileSync } from 'node:fs';
@@ -61,7 +61,7 @@ try {
     if (i === 0) {
       for (let f = 0; f < 30; ++f) {
         menuDrawCalls.push(await page.evaluate(() => new Promise((done) =>
-          requestAnimationFrame(() => done(window.rollbridge.report().drawCalls)))));
+          requestAnimationFrame(() => done(window.Module._rollbridge_draw_calls())))));
       }
     }
     await context.close();
@@ -75,26 +75,30 @@ try {
   await page.goto(session.url + '?device=1080x2340&autoplay=1', { waitUntil: 'load' });
   await page.waitForFunction(() => window.rollbridge.report().run?.state === 'InGame', { polling: 100, timeout: 60000 });
   const sample = await page.evaluate((s) => new Promise((done) => {
-    const times = [], calls = [];
+    const times = [], calls = [], work = [];
     let last = -1;
     const end = performance.now() + s * 1000;
     const tick = (t) => {
       if (last >= 0) times.push(t - last);
       last = t;
-      calls.push(window.rollbridge.report().drawCalls);
+      calls.push(window.Module._rollbridge_draw_calls());
+      work.push(window.Module._rollbridge_frame_work_ms());
       if (t < end) requestAnimationFrame(tick);
-      else done({ times, calls, state: window.rollbridge.report().run.state });
+      else done({ times, calls, work });
     };
     requestAnimationFrame(tick);
   }), seconds);
   await page.close();
   result.frameMs = { median: quantile(sample.times, 0.5), p95: quantile(sample.times, 0.95), frames: sample.times.length };
+  result.frameWorkMs = { median: quantile(sample.work, 0.5), p95: quantile(sample.work, 0.95) };
   result.drawCalls = {
     menu: { min: Math.min(...menuDrawCalls), median: quantile(menuDrawCalls, 0.5), max: Math.max(...menuDrawCalls) },
     run: { min: Math.min(...sample.calls), median: quantile(sample.calls, 0.5), max: Math.max(...sample.calls) },
   };
   console.log(`frame time during an autoplayed run at 720 x 1560: median ${result.frameMs.median.toFixed(1)} ms, ` +
-    `p95 ${result.frameMs.p95.toFixed(1)} ms over ${sample.times.length} frames (goal: median 16.7 ms)`);
+    `p95 ${result.frameMs.p95.toFixed(1)} ms over ${sample.times.length} frames (goal: median 16.7 ms); ` +
+    `the game's own work in a frame (simulate and issue the drawing): median ${result.frameWorkMs.median.toFixed(1)} ms, ` +
+    `p95 ${result.frameWorkMs.p95.toFixed(1)} ms`);
   console.log(`draw calls per frame: main menu ${JSON.stringify(result.drawCalls.menu)}, run ${JSON.stringify(result.drawCalls.run)}`);
 } finally {
   await session.close();

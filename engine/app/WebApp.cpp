@@ -97,7 +97,12 @@ class WebRun {
       emscripten_cancel_main_loop();
       TellPage("finished");
     }
+    workMs_ = emscripten_get_now() - now * 1000.0;
   }
+
+  int DrawCalls() { return engine_->GetModule<Renderer>().drawCalls(); }
+  // How long the last frame took to run and draw, in milliseconds (the GPU may still be drawing).
+  double WorkMs() const { return workMs_; }
 
   // The browser gives no frames to a hidden tab; the clock must not count the time away.
   void Resumed() { last_ = -1; }
@@ -142,6 +147,7 @@ class WebRun {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<WebSync> sync_;
   double last_ = -1;
+  double workMs_ = 0;
   std::uint64_t frames_ = 0;
   bool doneTold_ = false;
 };
@@ -213,6 +219,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rollbridge_report() {
   using engine::report;
   report = engine::theRun ? engine::theRun->Report() : std::string("{}");
   return report.c_str();
+}
+
+// The last frame's draw calls and time at work, cheap enough to ask every frame (the bench).
+extern "C" EMSCRIPTEN_KEEPALIVE int rollbridge_draw_calls() {
+  return engine::theRun ? engine::theRun->DrawCalls() : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double rollbridge_frame_work_ms() {
+  return engine::theRun ? engine::theRun->WorkMs() : 0;
 }
 
 #endif  // __EMSCRIPTEN__
