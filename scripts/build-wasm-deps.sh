@@ -11,6 +11,8 @@
 #
 # Prints the folders as CMake cache settings on standard output (for `cmake -C`).
 set -euo pipefail
+# npm and the caches live under the home folder, which a bare environment may not name.
+export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/rollbridge"
 em_version="$(emcc -dumpversion 2>/dev/null || true)"
@@ -148,6 +150,8 @@ build_cmake() {
 # Two builds of one cache (two clones at once) must not meet half-way.
 exec 9>"$wasm_root/.lock"
 flock 9
+# Under the lock, a work folder is what a killed or failed build left.
+rm -rf "$wasm_root"/.build-*
 
 bullet_version="$(source_version libbullet-dev)"
 recast_version="$(source_version librecast-dev)"

@@ -6,6 +6,8 @@
 #
 # Prints the environment the web build needs (NODE_PATH) on standard output with --env.
 set -euo pipefail
+# npm and the caches live under the home folder, which a bare environment may not name.
+export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 cd "$(dirname "$0")/.."
 
 # emcc's optimizer runs under the machine's Node; when that Node is not Debian's own it does not

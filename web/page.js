@@ -155,6 +155,20 @@
         return ctx.state;
       });
     },
+    // Holds the game at a game time, its frame left on the canvas; resolves once it is there.
+    pauseAt: function (seconds) {
+      return new Promise(function (done) {
+        window.addEventListener('rollbridge', function wait(e) {
+          if (e.detail !== 'paused') return;
+          window.removeEventListener('rollbridge', wait);
+          done();
+        });
+        Module._rollbridge_pause_at(seconds);
+      });
+    },
+    resume: function () {
+      Module._rollbridge_resume();
+    },
     readFile: function (path) {
       try {
         return Module.FS.readFile(path, { encoding: 'utf8' });

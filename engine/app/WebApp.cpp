@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -34,6 +35,8 @@ namespace {
 
 // Where the page mounts IndexedDB's copy of the saves (web/storage.js).
 constexpr const char* WebDataFolder = "/rollbridge";
+// The frames of a game that drives itself, as a headless run's.
+constexpr double SteadyFrame = 1.0 / 60.0;
 // A frame's real time never counts for more than this: a tab that comes back, or a long stall,
 // must not make the game jump.
 constexpr double LongestFrame = 0.1;
@@ -56,6 +59,12 @@ class WebRun {
     const AppOptions& o = context_.options;
     EngineOptions eo;
     eo.seed = o.seed;
+    steady_ = game_.drivesItself && game_.drivesItself();
+    if (steady_) {
+      // Its clock follows the game's from the page's start, as a headless run's does.
+      const double start = emscripten_date_now() / 1000.0;
+      eo.wallClock = [this, start] { return start + (engine_ ? engine_->time().unscaledTime : 0.0); };
+    }
     engine_ = std::make_unique<Engine>(std::move(eo));
     Engine& engine = *engine_;
     engine.screen().SetDevice(o.deviceWidth, o.deviceHeight,
@@ -72,40 +81,51 @@ class WebRun {
 
   void Frame() {
     const double now = emscripten_get_now() / 1000.0;
-    double dt = last_ < 0 ? 1.0 / 60.0 : std::clamp(now - last_, 0.0, LongestFrame);
+    const double real = last_ < 0 ? SteadyFrame : std::clamp(now - last_, 0.0, LongestFrame);
     last_ = now;
     Engine& engine = *engine_;
-    // With --seconds the last frame ends at that game time exactly, and stays on the canvas.
-    const AppOptions& o = context_.options;
-    if (o.seconds && engine.time().timeScale > 0.0f)
-      dt = std::min(dt, std::max(0.0, *o.seconds - engine.time().time) / engine.time().timeScale);
-    Input& input = engine.GetModule<Input>();
-    input.BeginFrame();
     canvas_->FitToPage();
-    canvas_->DrainEvents(input, engine.screen());
-    if (game_.beforeFrame) game_.beforeFrame(engine);
-    engine.Frame(dt);
-    ++frames_;
-    engine.GetModule<Renderer>().Render(canvas_->drawableWidth(), canvas_->drawableHeight());
-    sync_->AfterFrame();
-    if (frames_ == 1) TellPage("first-frame");
-    if (!doneTold_ && game_.drivesItself && game_.drivesItself() && game_.done && game_.done(engine)) {
-      doneTold_ = true;
-      TellPage("autoplay-done");
+    // A game that drives itself plays the headless runs' steady frames, as many as the real time
+    // asks: its figures do not hang on the machine's speed, and it keeps pace where it can.
+    int steps = 1;
+    double dt = real;
+    if (steady_) {
+      backlog_ += real;
+      steps = static_cast<int>(backlog_ / SteadyFrame);
+      backlog_ -= steps * SteadyFrame;
+      dt = SteadyFrame;
     }
-    if (Finished()) {
+    for (int i = 0; i < steps; ++i) {
+      if (Step(dt, i == 0)) break;
+    }
+    if (steps > 0) engine.GetModule<Renderer>().Render(canvas_->drawableWidth(), canvas_->drawableHeight());
+    if (frames_ > 0 && !firstTold_) {
+      firstTold_ = true;
+      TellPage("first-frame");
+    }
+    if (stopped_ == Stop::Finished) {
       emscripten_cancel_main_loop();
       TellPage("finished");
+    } else if (stopped_ == Stop::Paused) {
+      stopped_ = Stop::No;
+      emscripten_pause_main_loop();
+      TellPage("paused");
     }
     workMs_ = emscripten_get_now() - now * 1000.0;
   }
+
+  // The browser gives no frames to a hidden tab; the clock must not count the time away.
+  void Resumed() {
+    last_ = -1;
+    backlog_ = 0;
+  }
+  // Holds the game at game time `seconds`, its frame left on the canvas, until resumed.
+  void PauseAt(double seconds) { pauseAt_ = seconds; }
 
   int DrawCalls() { return engine_->GetModule<Renderer>().drawCalls(); }
   // How long the last frame took to run and draw, in milliseconds (the GPU may still be drawing).
   double WorkMs() const { return workMs_; }
 
-  // The browser gives no frames to a hidden tab; the clock must not count the time away.
-  void Resumed() { last_ = -1; }
 
   // What `--report` writes on the desktop.
   std::string Report() {
@@ -135,6 +155,36 @@ class WebRun {
   }
 
  private:
+  enum class Stop { No, Paused, Finished };
+
+  // One engine frame of `dt` real seconds, shortened to end at a stop; true when it reached one.
+  bool Step(double dt, bool drainInput) {
+    Engine& engine = *engine_;
+    const AppOptions& o = context_.options;
+    const double scale = engine.time().timeScale;
+    for (const std::optional<double>& at : {o.seconds, pauseAt_}) {
+      if (at && scale > 0.0) dt = std::min(dt, std::max(0.0, *at - engine.time().time) / scale);
+    }
+    Input& input = engine.GetModule<Input>();
+    input.BeginFrame();
+    if (drainInput) canvas_->DrainEvents(input, engine.screen());
+    if (game_.beforeFrame) game_.beforeFrame(engine);
+    engine.Frame(dt);
+    ++frames_;
+    sync_->AfterFrame();
+    if (!doneTold_ && game_.drivesItself && game_.drivesItself() && game_.done && game_.done(engine)) {
+      doneTold_ = true;
+      TellPage("autoplay-done");
+    }
+    if (Finished()) {
+      stopped_ = Stop::Finished;
+    } else if (pauseAt_ && engine.time().time + 1e-9 >= *pauseAt_) {
+      pauseAt_.reset();
+      stopped_ = Stop::Paused;
+    }
+    return stopped_ != Stop::No;
+  }
+
   bool Finished() {
     const AppOptions& o = context_.options;
     if (o.strict && engine_->errors().total() > 0) return true;
@@ -146,8 +196,13 @@ class WebRun {
   std::unique_ptr<WebCanvas> canvas_;  // outlives the engine, whose renderer holds GL objects
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<WebSync> sync_;
+  bool steady_ = false;
+  double backlog_ = 0;
   double last_ = -1;
   double workMs_ = 0;
+  std::optional<double> pauseAt_;
+  Stop stopped_ = Stop::No;
+  bool firstTold_ = false;
   std::uint64_t frames_ = 0;
   bool doneTold_ = false;
 };
@@ -227,6 +282,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int rollbridge_draw_calls() {
 }
 extern "C" EMSCRIPTEN_KEEPALIVE double rollbridge_frame_work_ms() {
   return engine::theRun ? engine::theRun->WorkMs() : 0;
+}
+
+// For the tests: hold the game at a game time (the page hears "paused"), and let it go on.
+extern "C" EMSCRIPTEN_KEEPALIVE void rollbridge_pause_at(double seconds) {
+  if (engine::theRun) engine::theRun->PauseAt(seconds);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void rollbridge_resume() {
+  if (engine::theRun == nullptr) return;
+  engine::theRun->Resumed();
+  emscripten_resume_main_loop();
 }
 
 #endif  // __EMSCRIPTEN__

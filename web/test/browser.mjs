@@ -97,10 +97,12 @@ export function nextFrame(page) {
 // The finger comes down in one frame and has moved and lifted by the next: the quickest swipe a
 // frame can tell, since the page's frames are slow in software WebGL and a swipe must be over
 // within 0.3 s.
-export async function swipe(page, x0, x1, y) {
+// `afterDown` runs once the finger is down (a held game is let go there).
+export async function swipe(page, x0, x1, y, afterDown = async () => {}) {
   const client = await page.createCDPSession();
   const point = (x) => [{ x, y, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
   await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(x0) });
+  await afterDown();
   await nextFrame(page);
   await Promise.all([
     client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(x1) }),
