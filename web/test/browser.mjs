@@ -47,9 +47,10 @@ export async function startBrowser(site, { width = 540, height = 960, scale = 1 
 }
 
 // Opens the page and gathers every console error and page error into `errors`.
-// `screen` may set the viewport (puppeteer's) and the safe-area insets (CSS pixels) first.
+// `screen` may set the viewport (puppeteer's) and the safe-area insets (CSS pixels) first, and
+// name a browser context of its own (a profile with its own IndexedDB).
 export async function openGame(session, query = '', errors = [], screen = {}) {
-  const page = await session.browser.newPage();
+  const page = await (screen.context || session.browser).newPage();
   if (screen.viewport) await page.setViewport(screen.viewport);
   if (screen.insets) {
     const cdp = await page.createCDPSession();

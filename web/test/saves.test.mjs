@@ -1,5 +1,5 @@
-// Five levels played by themselves in the browser, then a reload: the progress and the analytics
-// queue come back from IndexedDB as the game left them.
+// The saves in IndexedDB: five levels played by themselves, then a reload, and the progress and
+// the analytics queue come back as the game left them; a damaged file is kept aside and reported.
 import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { Site, startBrowser, openGame, waitForGame, report } from './browser.mjs';
@@ -38,4 +38,34 @@ test('?autoplay=5 wins five levels, and a reload finds level 6 and the ten event
     if (i % 2 === 1) assert.equal(e.levelComplete, true, `event ${i}`);
   });
   assert.deepEqual(errors, []);
+});
+
+test('a damaged prefs.json is kept aside, reported on the page, and the game starts from defaults', async () => {
+  const context = await session.browser.createBrowserContext();
+  const errors = [];
+  const first = await openGame(session, '?seconds=0.1', errors, { context });
+  await waitForGame(first, 'finished');
+  await first.evaluate(async () => {
+    window.Module.FS.writeFile('/rollbridge/prefs.json', '{"level": 4, "coin": 1');
+    window.Module.rollbridgeStorage.changed();
+    await window.rollbridge.flushed();
+  });
+  await first.close();
+
+  const page = await openGame(session, '', errors, { context });
+  await waitForGame(page, 'first-frame');
+  assert.equal((await report(page)).level.stored, 1);
+  const shown = await page.$eval('#errors', (e) => e.textContent);
+  assert.match(shown, /preferences: .*prefs\.json/);
+  assert.ok(errors.length > 0 && errors.every((e) => e.includes('preferences:')), 'and in the console, alone: ' + errors.join(' | '));
+  await page.evaluate(() => window.rollbridge.flushed());
+  // The kept copy is in IndexedDB too: the next visit still has it, whole.
+  await page.goto(session.url, { waitUntil: 'load' });
+  await waitForGame(page, 'first-frame');
+  const kept = await page.evaluate(() => {
+    const names = window.Module.FS.readdir('/rollbridge').filter((n) => n.startsWith('prefs.json.corrupt-'));
+    return names.map((n) => window.rollbridge.readFile('/rollbridge/' + n));
+  });
+  assert.deepEqual(kept, ['{"level": 4, "coin": 1']);
+  await context.close();
 });
