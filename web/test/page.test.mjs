@@ -2,7 +2,7 @@
 // the game's fitting, and a bad address option shown on the page.
 import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { Site, startBrowser, openGame, waitForGame, report } from './browser.mjs';
+import { Site, startBrowser, openGame, waitForGame, report, nextFrame } from './browser.mjs';
 
 let session;
 before(async () => {
@@ -62,4 +62,27 @@ test('a bad address option is shown on the page, naming the option', async () =>
   assert.match(shown, /--levels/);
   assert.ok(errors.some((e) => e.includes('--levels')), 'and in the console');
   await page.close();
+});
+
+test('a hidden tab pauses the game and its sound, and the time away does not count', async () => {
+  const errors = [];
+  const game = await openGame(session, '', errors);
+  await waitForGame(game, 'first-frame');
+  const other = await session.browser.newPage();
+  await other.bringToFront();
+  assert.equal(await game.evaluate(() => document.hidden), true);
+  const { seconds: hiddenAt, frames: hiddenFrames } = await report(game);
+  for (let i = 0; i < 60; ++i) await nextFrame(other);
+  assert.equal((await report(game)).seconds, hiddenAt);
+  assert.ok((await game.evaluate(() => window.rollbridge.audio())).every((s) => s === 'suspended'));
+
+  await game.bringToFront();
+  for (let i = 0; i < 5; ++i) await nextFrame(game);
+  const back = await report(game);
+  const moved = back.seconds - hiddenAt;
+  // The frames since, each counting for 0.1 s at most: the sixty frames away are not there.
+  assert.ok(moved > 0 && moved <= (back.frames - hiddenFrames) * 0.1 + 1e-6, `game time moved ${moved} s`);
+  await other.close();
+  await game.close();
+  assert.deepEqual(errors, []);
 });
