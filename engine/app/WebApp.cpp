@@ -126,7 +126,6 @@ class WebRun {
   // How long the last frame took to run and draw, in milliseconds (the GPU may still be drawing).
   double WorkMs() const { return workMs_; }
 
-
   // What `--report` writes on the desktop.
   std::string Report() {
     Engine& engine = *engine_;
