@@ -21,4 +21,4 @@ if [ ! -d "$root/web/node_modules/puppeteer-core" ]; then
   exit 77
 fi
 cd "$root/web"
-exec node --test --test-reporter=spec "$1"
+exec node --test "$1"
