@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all deps configure build play test test-asan bench format format-check tidy clean
+.PHONY: all deps configure build play test test-asan bench format format-check tidy clean web serve
 
 all: build
 
@@ -26,7 +26,12 @@ build: configure
 play: build
 	$(BUILD_DIR)/rollbridge $(ARGS)
 
+# The browser's tests run too (docs/web.md); not under the sanitizers.
 test: build
+ifneq ($(PRESET),asan)
+	@cmake --build --preset $(PRESET) --target rollbridge_content -j $(JOBS)
+	@bash scripts/build-web.sh --if-possible $(BUILD_DIR)/content $(JOBS)
+endif
 	ctest --preset $(PRESET) -j $(JOBS) --timeout 900
 
 test-asan:
@@ -35,6 +40,17 @@ test-asan:
 bench: build
 	@cmake --build --preset $(PRESET) --target benchmarks -j $(JOBS)
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b $(BENCH_ARGS) || exit 1; done
+
+# The browser version: a static site in build/web (docs/web.md).
+web: configure
+	@cmake --build --preset $(PRESET) --target rollbridge_content -j $(JOBS)
+	@bash scripts/build-web.sh $(BUILD_DIR)/content $(JOBS)
+
+# Serves build/web; HOST=0.0.0.0 lets a phone on the same network open it.
+HOST ?= 127.0.0.1
+PORT ?= 8080
+serve: web
+	@node web/serve.mjs build/web $(HOST) $(PORT)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -75,7 +75,7 @@ nlohmann::json Content::ReadJson(const std::filesystem::path& file) const {
   std::ostringstream text;
   text << in.rdbuf();
   try {
-    return nlohmann::json::parse(text.view());
+    return nlohmann::json::parse(text.str());
   } catch (const nlohmann::json::parse_error& e) {
     throw ContentError(DisplayName(file), "", std::string("invalid JSON: ") + e.what());
   }

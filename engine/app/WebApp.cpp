@@ -1,0 +1,296 @@
+// The program around the engine in a browser; compiled by the web build only, in place of App.cpp
+// (the desktop sees an empty file). The same options and set-up as the desktop's window, but the
+// browser drives the frames: each animation frame runs one engine frame and draws it, nothing
+// blocks and nothing sleeps. A hidden tab gets no frames: the game pauses.
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/app/App.h"
+#include "engine/app/Modules.h"
+#include "engine/app/WebCanvas.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
+#include "engine/resources/Content.h"
+#include "engine/storage/Analytics.h"
+#include "engine/storage/Preferences.h"
+#include "engine/storage/WebSync.h"
+
+namespace engine {
+
+std::filesystem::path ExecutableFolder() {
+  return "/";
+}
+
+namespace {
+
+// Where the page mounts IndexedDB's copy of the saves (web/storage.js).
+constexpr const char* WebDataFolder = "/rollbridge";
+// The frames of a game that drives itself, as a headless run's.
+constexpr double SteadyFrame = 1.0 / 60.0;
+// A frame's real time never counts for more than this: a tab that comes back, or a long stall,
+// must not make the game jump.
+constexpr double LongestFrame = 0.1;
+
+// NOLINTBEGIN(cppcoreguidelines-pro-type-vararg,hicpp-vararg): EM_ASM's calling convention.
+void TellPage(const char* event) {
+  EM_ASM(
+      {
+        if (Module.onGameEvent) Module.onGameEvent(UTF8ToString($0));
+      },
+      event);
+}
+// NOLINTEND(cppcoreguidelines-pro-type-vararg,hicpp-vararg)
+
+class WebRun {
+ public:
+  WebRun(GameDescription game, AppContext context) : game_(std::move(game)), context_(std::move(context)) {}
+
+  void Start() {
+    const AppOptions& o = context_.options;
+    EngineOptions eo;
+    eo.seed = o.seed;
+    steady_ = game_.drivesItself && game_.drivesItself();
+    if (steady_) {
+      // Its clock follows the game's from the page's start, as a headless run's does.
+      const double start = emscripten_date_now() / 1000.0;
+      eo.wallClock = [this, start] { return start + (engine_ ? engine_->time().unscaledTime : 0.0); };
+    }
+    engine_ = std::make_unique<Engine>(std::move(eo));
+    Engine& engine = *engine_;
+    engine.screen().SetDevice(o.deviceWidth, o.deviceHeight,
+                              o.safeArea.value_or(Rect{0, 0, static_cast<float>(o.deviceWidth),
+                                                       static_cast<float>(o.deviceHeight)}));
+    canvas_ = std::make_unique<WebCanvas>("#canvas");
+    RegisterEngineComponents();
+    if (game_.registerComponents) game_.registerComponents();
+    InstallModules(engine, context_, true);
+    if (game_.onEngineReady) game_.onEngineReady(engine, context_);
+    sync_ = std::make_unique<WebSync>(context_.dataDir);
+    engine.scene().Load(engine.GetModule<Content>().LoadScene(game_.bootScene));
+  }
+
+  void Frame() {
+    const double now = emscripten_get_now() / 1000.0;
+    const double real = last_ < 0 ? SteadyFrame : std::clamp(now - last_, 0.0, LongestFrame);
+    last_ = now;
+    Engine& engine = *engine_;
+    canvas_->FitToPage();
+    // A game that drives itself plays the headless runs' steady frames, as many as the real time
+    // asks: its figures do not hang on the machine's speed, and it keeps pace where it can.
+    int steps = 1;
+    double dt = real;
+    if (steady_) {
+      backlog_ += real;
+      steps = static_cast<int>(backlog_ / SteadyFrame);
+      backlog_ -= steps * SteadyFrame;
+      dt = SteadyFrame;
+    }
+    for (int i = 0; i < steps; ++i) {
+      if (Step(dt, i == 0)) break;
+    }
+    if (steps > 0) engine.GetModule<Renderer>().Render(canvas_->drawableWidth(), canvas_->drawableHeight());
+    if (frames_ > 0 && !firstTold_) {
+      firstTold_ = true;
+      TellPage("first-frame");
+    }
+    if (stopped_ == Stop::Finished) {
+      emscripten_cancel_main_loop();
+      TellPage("finished");
+    } else if (stopped_ == Stop::Paused) {
+      stopped_ = Stop::No;
+      emscripten_pause_main_loop();
+      TellPage("paused");
+    }
+    workMs_ = emscripten_get_now() - now * 1000.0;
+  }
+
+  // The browser gives no frames to a hidden tab; the clock must not count the time away.
+  void Resumed() {
+    last_ = -1;
+    backlog_ = 0;
+  }
+  // Holds the game at game time `seconds`, its frame left on the canvas, until resumed.
+  void PauseAt(double seconds) { pauseAt_ = seconds; }
+
+  int DrawCalls() { return engine_->GetModule<Renderer>().drawCalls(); }
+  // How long the last frame took to run and draw, in milliseconds (the GPU may still be drawing).
+  double WorkMs() const { return workMs_; }
+
+  // What `--report` writes on the desktop.
+  std::string Report() {
+    Engine& engine = *engine_;
+    nlohmann::json r;
+    r["seconds"] = engine.time().time;
+    r["realSeconds"] = engine.time().unscaledTime;
+    r["frames"] = frames_;
+    r["errors"] = nlohmann::json::array();
+    for (const auto& e : engine.errors().entries())
+      r["errors"].push_back({{"where", e.where}, {"message", e.message}, {"count", e.count}});
+    if (auto* prefs = engine.FindModule<Preferences>()) r["prefs"] = prefs->Snapshot();
+    if (game_.report) game_.report(engine, r);
+    // What the page shows, for its tests: the frame's draw calls, size and interface texts.
+    Renderer& renderer = engine.GetModule<Renderer>();
+    r["drawCalls"] = renderer.drawCalls();
+    r["screen"] = {engine.screen().width, engine.screen().height};
+    r["texts"] = nlohmann::json::array();
+    for (const CanvasDraw& d : renderer.lastFrame().canvas) {
+      if (d.kind != "Text") continue;
+      const Rect& b = d.screenRect;
+      r["texts"].push_back({{"text", d.text},
+                            {"rect", {b.x, b.y, b.width, b.height}},
+                            {"color", {d.color.r, d.color.g, d.color.b, d.color.a}}});
+    }
+    return r.dump();
+  }
+
+ private:
+  enum class Stop { No, Paused, Finished };
+
+  // One engine frame of `dt` real seconds, shortened to end at a stop; true when it reached one.
+  bool Step(double dt, bool drainInput) {
+    Engine& engine = *engine_;
+    const AppOptions& o = context_.options;
+    const double scale = engine.time().timeScale;
+    for (const std::optional<double>& at : {o.seconds, pauseAt_}) {
+      if (at && scale > 0.0) dt = std::min(dt, std::max(0.0, *at - engine.time().time) / scale);
+    }
+    Input& input = engine.GetModule<Input>();
+    input.BeginFrame();
+    if (drainInput) canvas_->DrainEvents(input, engine.screen());
+    if (game_.beforeFrame) game_.beforeFrame(engine);
+    engine.Frame(dt);
+    ++frames_;
+    sync_->AfterFrame();
+    if (!doneTold_ && game_.drivesItself && game_.drivesItself() && game_.done && game_.done(engine)) {
+      doneTold_ = true;
+      TellPage("autoplay-done");
+    }
+    if (Finished()) {
+      stopped_ = Stop::Finished;
+    } else if (pauseAt_ && engine.time().time + 1e-9 >= *pauseAt_) {
+      pauseAt_.reset();
+      stopped_ = Stop::Paused;
+    }
+    return stopped_ != Stop::No;
+  }
+
+  bool Finished() {
+    const AppOptions& o = context_.options;
+    if (o.strict && engine_->errors().total() > 0) return true;
+    return o.seconds && engine_->time().time + 1e-9 >= *o.seconds;
+  }
+
+  GameDescription game_;
+  AppContext context_;
+  std::unique_ptr<WebCanvas> canvas_;  // outlives the engine, whose renderer holds GL objects
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<WebSync> sync_;
+  bool steady_ = false;
+  double backlog_ = 0;
+  double last_ = -1;
+  double workMs_ = 0;
+  std::optional<double> pauseAt_;
+  Stop stopped_ = Stop::No;
+  bool firstTold_ = false;
+  std::uint64_t frames_ = 0;
+  bool doneTold_ = false;
+};
+
+// The one run of the page; never destroyed, since the page ends it.
+WebRun* theRun = nullptr;
+std::string report;
+
+void RunFrame() {
+  try {
+    theRun->Frame();
+  } catch (const std::exception& e) {
+    emscripten_cancel_main_loop();
+    std::cerr << "rollbridge: " << e.what() << "\n";
+    TellPage("failed");
+  }
+}
+
+EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* e, void* /*user*/) {
+  if (e->hidden) {
+    emscripten_pause_main_loop();
+  } else {
+    theRun->Resumed();
+    emscripten_resume_main_loop();
+  }
+  return EM_FALSE;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv, const GameDescription& game) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  AppContext context;
+  try {
+    context.options = ParseOptions(args, game.options);
+    if (game.checkOptions) game.checkOptions(context.options);
+    const AppOptions& o = context.options;
+    if (o.headless || !o.replay.empty() || !o.record.empty() || !o.report.empty() || !o.screenshot.empty())
+      throw UsageError(
+          "the browser plays in its window: --headless, --replay, --record, --report and --screenshot are "
+          "the desktop's");
+  } catch (const UsageError& e) {
+    std::cerr << game.program << ": " << e.what() << "\n";
+    TellPage("failed");
+    return 2;
+  }
+  context.contentDir = context.options.contentDir.empty() ? std::filesystem::path("/content")
+                                                          : std::filesystem::path(context.options.contentDir);
+  context.dataDir = context.options.dataDir.empty() ? std::filesystem::path(WebDataFolder)
+                                                    : std::filesystem::path(context.options.dataDir);
+  try {
+    theRun = new WebRun(game, context);  // NOLINT(cppcoreguidelines-owning-memory): lives as long as the page
+    theRun->Start();
+  } catch (const std::exception& e) {
+    std::cerr << game.program << ": " << e.what() << "\n";
+    TellPage("failed");
+    return 1;
+  }
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+  // Frames on the browser's animation frame; never returns (main's locals stay alive).
+  emscripten_set_main_loop(RunFrame, 0, EM_TRUE);
+  return 0;
+}
+
+}  // namespace engine
+
+// For the page and its tests: the run's report as JSON, as `--report` writes it on the desktop.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* rollbridge_report() {
+  using engine::report;
+  report = engine::theRun ? engine::theRun->Report() : std::string("{}");
+  return report.c_str();
+}
+
+// The last frame's draw calls and time at work, cheap enough to ask every frame (the bench).
+extern "C" EMSCRIPTEN_KEEPALIVE int rollbridge_draw_calls() {
+  return engine::theRun ? engine::theRun->DrawCalls() : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double rollbridge_frame_work_ms() {
+  return engine::theRun ? engine::theRun->WorkMs() : 0;
+}
+
+// For the tests: hold the game at a game time (the page hears "paused"), and let it go on.
+extern "C" EMSCRIPTEN_KEEPALIVE void rollbridge_pause_at(double seconds) {
+  if (engine::theRun) engine::theRun->PauseAt(seconds);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void rollbridge_resume() {
+  if (engine::theRun == nullptr) return;
+  engine::theRun->Resumed();
+  emscripten_resume_main_loop();
+}
+
+#endif  // __EMSCRIPTEN__

@@ -1,0 +1,47 @@
+// Saves in the browser; compiled by the web build only (the desktop sees an empty file).
+#ifdef __EMSCRIPTEN__
+
+#include "engine/storage/WebSync.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+// NOLINTBEGIN: Emscripten's macro for a JavaScript function.
+EM_JS(void, RollbridgeStorageChanged, (), {
+  if (Module.rollbridgeStorage) Module.rollbridgeStorage.changed();
+});
+// NOLINTEND
+
+namespace engine {
+
+std::string WebSync::Signature() const {
+  std::vector<std::string> entries;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder_, ec)) {
+    struct stat s {};
+    if (::stat(e.path().c_str(), &s) != 0) continue;
+    entries.push_back(e.path().filename().string() + ":" + std::to_string(s.st_ino) + ":" +
+                      std::to_string(s.st_size) + ":" + std::to_string(s.st_mtim.tv_sec) + "." +
+                      std::to_string(s.st_mtim.tv_nsec));
+  }
+  std::sort(entries.begin(), entries.end());
+  std::string all;
+  for (const auto& e : entries)
+    all += e + "\n";
+  return all;
+}
+
+void WebSync::AfterFrame() {
+  std::string now = Signature();
+  if (now == last_) return;
+  last_ = std::move(now);
+  RollbridgeStorageChanged();
+}
+
+}  // namespace engine
+
+#endif  // __EMSCRIPTEN__

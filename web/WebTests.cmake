@@ -1,0 +1,13 @@
+# The browser's tests, in ctest beside the desktop's: each runs one file of web/test/ on the site
+# that `make test` (or `make web`) built in build/web, in headless Chromium. Reported as skipped,
+# with the reason, where Emscripten or Chromium cannot be installed. Not under the sanitizers:
+# the browser build is not theirs.
+if(NOT ROLLBRIDGE_SANITIZE)
+  foreach(name menu page swipe saves)
+    add_test(NAME web.${name}
+      COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-web.sh ${PROJECT_SOURCE_DIR}/web/test/${name}.test.mjs)
+    set_tests_properties(web.${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 PROCESSORS 2)
+  endforeach()
+  # A swipe is a quick gesture: the finger's two frames must not wait behind other tests.
+  set_tests_properties(web.swipe PROPERTIES RUN_SERIAL ON)
+endif()

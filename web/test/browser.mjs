@@ -1,0 +1,113 @@
+// Headless Chromium (Debian's) under puppeteer-core, with the flags that work on a closed network,
+// and the built site served on 127.0.0.1: what the web tests and the bench share.
+import { mkdtemp, rm } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { serve } from '../serve.mjs';
+
+export const ChromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+const here = dirname(fileURLToPath(import.meta.url));
+// The built site, and the repository's content (the colours to look for).
+export const Site = process.env.ROLLBRIDGE_SITE || join(here, '../../build/web');
+export const Content = join(here, '../../content');
+
+// Why the browser cannot run here, or null.
+export function whyNoBrowser(site) {
+  if (!existsSync(ChromiumPath)) return `no Chromium at ${ChromiumPath} (scripts/install-web-deps.sh installs it)`;
+  if (!existsSync(join(site, 'rollbridge.wasm'))) return `no web build in ${site} (make web)`;
+  return null;
+}
+
+export async function startBrowser(site, { width = 540, height = 960, scale = 1 } = {}) {
+  const profile = await mkdtemp(join(tmpdir(), 'rollbridge-chromium-'));
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
+    // WebGL on the CPU: with no GPU, Chromium's software renderer must be allowed explicitly.
+    '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+    `--window-size=${width},${height}`,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: ChromiumPath, headless: true, args, userDataDir: profile,
+    defaultViewport: { width, height, deviceScaleFactor: scale, hasTouch: true, isMobile: false },
+  });
+  const { server, url } = await serve(site);
+  return {
+    browser, url,
+    async close() {
+      await browser.close();
+      server.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Opens the page and gathers every console error and page error into `errors`.
+// `screen` may set the viewport (puppeteer's) and the safe-area insets (CSS pixels) first, and
+// name a browser context of its own (a profile with its own IndexedDB).
+export async function openGame(session, query = '', errors = [], screen = {}) {
+  const page = await (screen.context || session.browser).newPage();
+  if (screen.viewport) await page.setViewport(screen.viewport);
+  if (screen.insets) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: screen.insets });
+  }
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(`console: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
+  page.on('requestfailed', (r) => errors.push(`request: ${r.url()} ${r.failure()?.errorText}`));
+  await page.evaluateOnNewDocument(() => {
+    window.__events = [];
+    window.addEventListener('rollbridge', (e) => window.__events.push(e.detail));
+  });
+  await page.goto(session.url + query, { waitUntil: 'load' });
+  return page;
+}
+
+// Waits until the game told the page `event` ('first-frame', 'autoplay-done'), or failed.
+export async function waitForGame(page, event, timeout = 60000) {
+  await page.waitForFunction(
+    (ev) => window.__events.includes(ev) || window.__events.includes('failed'),
+    { timeout, polling: 50 }, event);
+  const failed = await page.evaluate(() => window.__events.includes('failed'));
+  if (failed) throw new Error('the game failed: ' + (await page.$eval('#errors', (e) => e.textContent)));
+}
+
+// The canvas as the page shows it, one screenshot pixel per CSS pixel.
+export async function canvasShot(page) {
+  const canvas = await page.$('#canvas');
+  return canvas.screenshot({ type: 'png' });
+}
+
+// The game's report (what --report writes on the desktop) as of its last frame.
+export function report(page) {
+  return page.evaluate(() => window.rollbridge.report());
+}
+
+// Resolves at the page's next animation frame: the game has run one more frame by then.
+export function nextFrame(page) {
+  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
+}
+
+// A horizontal touch swipe through the DevTools protocol, from x0 to x1 at height y (CSS pixels).
+// The finger comes down in one frame and has moved and lifted by the next: the quickest swipe a
+// frame can tell, since the page's frames are slow in software WebGL and a swipe must be over
+// within 0.3 s.
+// `afterDown` runs once the finger is down (a held game is let go there).
+export async function swipe(page, x0, x1, y, afterDown = async () => {}) {
+  const client = await page.createCDPSession();
+  const point = (x) => [{ x, y, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
+  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(x0) });
+  await afterDown();
+  await nextFrame(page);
+  await Promise.all([
+    client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(x1) }),
+    client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }),
+  ]);
+  await client.detach();
+}
