@@ -1,15 +1,13 @@
 #include "game/GameplayManager.h"
 
-#include <algorithm>
-
 #include <cmath>
+
+#include <nlohmann/json.hpp>
+
 #include "character/CharAnimator.h"
 #include "character/CharMovement.h"
 #include "engine/animation/Animator.h"
 #include "engine/camera/VirtualCamera.h"
-
-#include <nlohmann/json.hpp>
-
 #include "engine/canvas/TextMesh.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
@@ -23,6 +21,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/LevelManager.h"
 #include "game/ResourceLoader.h"
+#include "game/RunRules.h"
 #include "presentation/AnimationManager.h"
 #include "presentation/AudioManager.h"
 #include "presentation/LevelMood.h"
@@ -65,8 +64,6 @@ constexpr float GroundRollDrop = 0.1f;
 constexpr float PlayerCharBaseHeight = -0.4f;
 constexpr float PopBasePitch = 0.5f;
 constexpr float PopPitchPerUnit = 0.035f;
-constexpr int BonusStageCoins = 20;
-constexpr float MultiplierStep = 0.1f;
 const engine::Vec3 EffectLift(0.0f, 2.0f, 0.0f);
 
 // The template key placed for a cell code; nullptr for codes that place nothing.
@@ -286,11 +283,10 @@ void GameplayManager::EndSession() {
   isThereCoinVfx = false;
   isBonusStageActive_ = false;
   bonusWallsPassed = 0;
-  // Coins counted before a death still count. Single precision, truncated towards zero.
-  const float payout = std::max(1.0f, bonusMultiplier) * static_cast<float>(numCoins);
-  Need(levelManager, "LevelManager").GainCoins(static_cast<int>(payout));
+  // Coins counted before a death still count.
+  Need(levelManager, "LevelManager").GainCoins(RunRules::Payout(bonusMultiplier, numCoins));
   numCoins = 0;
-  bonusMultiplier = 1.0f;
+  bonusMultiplier = RunRules::StartMultiplier;
   length_ = 1;
   ClearLevel();
   Need(animManager, "AnimationManager").Reset();
@@ -354,19 +350,18 @@ void GameplayManager::BonusWallPassed() {
   if (state == SceneState::DeadStage) return;
   ++bonusWallsPassed;
   if (isBonusStageActive_) {
-    bonusMultiplier += MultiplierStep;
+    bonusMultiplier += RunRules::MultiplierStep;
     return;
   }
   // Whatever was counted before the finish line is replaced.
-  numCoins = BonusStageCoins;
+  numCoins = RunRules::BonusStageCoins;
   isBonusStageActive_ = true;
   Need(audioManager, "AudioManager").Play(SoundEffect::FinishLine, 1.0f, 1.0f);
 }
 
 void GameplayManager::RunWinStage() {
   if (state != SceneState::InGame) return;
-  // The repeated additions of 0.1 drift (3.8999984 after 30 walls); one decimal, half to even.
-  bonusMultiplier = static_cast<float>(std::nearbyint(static_cast<double>(bonusMultiplier) * 10.0) / 10.0);
+  bonusMultiplier = RunRules::SettledMultiplier(bonusMultiplier);
   state = SceneState::WinStage;
   if (engine::Object* p = player.Get()) SpawnVfx("Confetti", p->transform().position() + EffectLift, 3.5f, p);
   Need(audioManager, "AudioManager").Play(SoundEffect::Success, 1.0f, 1.0f);
