@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "AnimationManagerFixture.h"
+#include "engine/core/ComponentType.h"
 #include "presentation/AnimationManager.h"
 
 namespace {
@@ -167,7 +168,7 @@ TEST(AnimationManagerWithoutCamera, ReportsAtStartAndStillRunsRecords) {
   ASSERT_EQ(h.engine().errors().entries().size(), 1u);
   EXPECT_EQ(h.engine().errors().entries()[0].where, "AnimationManager/AnimationManager.OnStart");
   EXPECT_EQ(h.engine().errors().entries()[0].message,
-            "the object tagged \"VCAM\" (Virtual Camera) has no VirtualCamera");
+            "the object tagged \"VCAM\" has no " + engine::ComponentType::Of<engine::VirtualCamera>().name);
 
   int calls = 0;
   anim.SetCameraOffset(Vec3(1, 0, 0));
