@@ -23,6 +23,7 @@ struct Stage {
   AnimationManager* anim = nullptr;
   std::vector<engine::Object*> objects;
   std::vector<float> floats;
+  int liveRecords = 0;  // started and not yet completed
 
   Stage() {
     engine::Object& rig = e.scene().CreateObject("Virtual Camera");
@@ -46,7 +47,11 @@ struct Stage {
   void Restart(int i) {
     const float d = 0.5f + static_cast<float>(i % 1000) * 0.001f;
     engine::Object* o = objects[static_cast<std::size_t>(i)];
-    auto next = [this, i] { Restart(i); };
+    auto next = [this, i] {
+      --liveRecords;
+      Restart(i);
+    };
+    ++liveRecords;
     switch (i % 3) {
       case 0:
         anim->AnimatePosition(o, engine::Vec3(static_cast<float>(i % 7), 1, 2), d, next);
@@ -88,7 +93,7 @@ void BM_FrameWith1000RecordsAnd10000Tweens(benchmark::State& state) {
   for (auto _ : state)
     s.e.Frame(FrameTime);
   benchmark::DoNotOptimize(s.floats.data());
-  state.counters["records"] = static_cast<double>(s.anim->animations.size());
+  state.counters["records"] = s.liveRecords;
   state.counters["tweens"] = static_cast<double>(tw.activeCount());
 }
 BENCHMARK(BM_FrameWith1000RecordsAnd10000Tweens)->Unit(benchmark::kMicrosecond);
@@ -100,7 +105,7 @@ void BM_AnimationTick1000Records(benchmark::State& state) {
   s.e.Frame(FrameTime);
   for (auto _ : state)
     s.anim->OnTick();
-  state.counters["records"] = static_cast<double>(s.anim->animations.size());
+  state.counters["records"] = s.liveRecords;
 }
 BENCHMARK(BM_AnimationTick1000Records)->Unit(benchmark::kMicrosecond);
 

@@ -63,143 +63,129 @@ int AnimatorController::FindClip(std::string_view name) const {
   return -1;
 }
 
-void AnimatorController::Resolve() {
-  auto names = [](const char* section, const char* what, auto& items) {
-    std::set<std::string, std::less<>> seen;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      const std::string& n = items[i].name;
-      if (n.empty())
-        throw ControllerError(At(section, i, "name"), std::string("missing: every ") + what + " has a name");
-      if (!seen.insert(n).second) {
-        throw ControllerError(At(section, i, "name"),
-                              std::string("a second ") + what + " named " + Quoted(n));
-      }
-    }
-  };
-  names("parameters", "parameter", parameters);
-  names("clips", "clip", clips);
-  names("states", "state", states);
+namespace {
 
+// Every entry of a section has a name, and no two share one.
+template <class Items>
+void CheckNames(const char* section, const char* what, const Items& items) {
+  std::set<std::string, std::less<>> seen;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string& n = items[i].name;
+    if (n.empty())
+      throw ControllerError(At(section, i, "name"), std::string("missing: every ") + what + " has a name");
+    if (!seen.insert(n).second)
+      throw ControllerError(At(section, i, "name"), std::string("a second ") + what + " named " + Quoted(n));
+  }
+}
+
+void CheckDefaults(const std::vector<AnimatorParameter>& parameters) {
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     const AnimatorParameter& p = parameters[i];
-    if (p.kind == ParameterKind::Integer && !Whole(p.defaultValue)) {
+    if (p.kind == ParameterKind::Integer && !Whole(p.defaultValue))
       throw ControllerError(At("parameters", i, "default"), "expected a whole number");
-    }
   }
+}
 
-  for (std::size_t i = 0; i < clips.size(); ++i) {
-    AnimationClip& clip = clips[i];
-    if (!(clip.length > 0.0f)) throw ControllerError(At("clips", i, "length"), "expected a length above 0");
-    for (std::size_t j = 0; j < clip.curves.size(); ++j) {
-      const AnimationCurve& c = clip.curves[j];
-      const std::string where = At("clips", i) + "/" + At("curves", j);
-      if (c.keys.empty()) throw ControllerError(where + "/keys", "expected at least one key");
-      for (std::size_t k = 0; k < c.keys.size(); ++k) {
-        const float t = c.keys[k].time;
-        if (t < 0.0f || t > clip.length) {
-          throw ControllerError(where + "/keys/" + std::to_string(k),
-                                "expected a time from 0 to the clip's length");
-        }
-        if (k > 0 && !(t > c.keys[k - 1].time)) {
-          throw ControllerError(where + "/keys/" + std::to_string(k), "expected a time after the key before");
-        }
-      }
-    }
-    for (std::size_t j = 0; j < clip.events.size(); ++j) {
-      const AnimationEvent& e = clip.events[j];
-      const std::string where = At("clips", i) + "/" + At("events", j);
-      if (e.time < 0.0f || e.time > clip.length) {
-        throw ControllerError(where + "/time", "expected a time from 0 to the clip's length");
-      }
-      if (e.function.empty())
-        throw ControllerError(where + "/function", "missing: an event names the operation it calls");
-    }
-    clip.Prepare();
+// Keys within the clip, each after the one before.
+void CheckKeys(const AnimationCurve& curve, float length, const std::string& where) {
+  if (curve.keys.empty()) throw ControllerError(where + "/keys", "expected at least one key");
+  for (std::size_t k = 0; k < curve.keys.size(); ++k) {
+    const float t = curve.keys[k].time;
+    if (t < 0.0f || t > length)
+      throw ControllerError(where + "/keys/" + std::to_string(k),
+                            "expected a time from 0 to the clip's length");
+    if (k > 0 && !(t > curve.keys[k - 1].time))
+      throw ControllerError(where + "/keys/" + std::to_string(k), "expected a time after the key before");
   }
+}
 
-  for (std::size_t i = 0; i < states.size(); ++i) {
-    AnimatorState& s = states[i];
-    s.clipIndex = -1;
-    if (!s.clip.empty()) {
-      s.clipIndex = FindClip(s.clip);
-      if (s.clipIndex < 0) throw ControllerError(At("states", i, "clip"), "no clip named " + Quoted(s.clip));
-    }
-    if (!(s.speed >= 0.0f)) throw ControllerError(At("states", i, "speed"), "expected a speed of 0 or more");
-    s.loops = s.loop >= 0 ? s.loop == 1 : (s.clipIndex >= 0 && clips[s.clipIndex].loop);
+void CheckClip(const AnimationClip& clip, std::size_t i) {
+  if (!(clip.length > 0.0f)) throw ControllerError(At("clips", i, "length"), "expected a length above 0");
+  for (std::size_t j = 0; j < clip.curves.size(); ++j)
+    CheckKeys(clip.curves[j], clip.length, At("clips", i) + "/" + At("curves", j));
+  for (std::size_t j = 0; j < clip.events.size(); ++j) {
+    const AnimationEvent& e = clip.events[j];
+    const std::string where = At("clips", i) + "/" + At("events", j);
+    if (e.time < 0.0f || e.time > clip.length)
+      throw ControllerError(where + "/time", "expected a time from 0 to the clip's length");
+    if (e.function.empty())
+      throw ControllerError(where + "/function", "missing: an event names the operation it calls");
   }
+}
 
-  if (defaultState.empty()) {
-    defaultStateIndex = states.empty() ? -1 : 0;
+// The state's clip by name, and whether the state loops: its own say, else its clip's.
+void ResolveState(const AnimatorController& c, AnimatorState& s, std::size_t i) {
+  s.clipIndex = -1;
+  if (!s.clip.empty()) {
+    s.clipIndex = c.FindClip(s.clip);
+    if (s.clipIndex < 0) throw ControllerError(At("states", i, "clip"), "no clip named " + Quoted(s.clip));
+  }
+  if (!(s.speed >= 0.0f)) throw ControllerError(At("states", i, "speed"), "expected a speed of 0 or more");
+  s.loops = s.loop >= 0 ? s.loop == 1 : (s.clipIndex >= 0 && c.clips[s.clipIndex].loop);
+}
+
+// What a condition may ask of its parameter depends on the parameter's kind.
+void CheckConditionFits(const AnimatorCondition& c, ParameterKind kind, const std::string& where) {
+  const char* modeField = c.mode == ConditionMode::Equals    ? "/equals"
+                          : c.mode == ConditionMode::Greater ? "/greater"
+                          : c.mode == ConditionMode::Less    ? "/less"
+                                                             : "/parameter";
+  switch (kind) {
+    case ParameterKind::Trigger:
+      if (c.mode != ConditionMode::Set)
+        throw ControllerError(where + modeField, "a Trigger is only tested for being set");
+      break;
+    case ParameterKind::Bool:
+      if (c.mode == ConditionMode::Greater || c.mode == ConditionMode::Less)
+        throw ControllerError(where + modeField, "a Bool is only compared with \"equals\"");
+      if (c.mode == ConditionMode::Equals && !c.thresholdIsBool)
+        throw ControllerError(where + modeField, "expected true or false");
+      break;
+    case ParameterKind::Integer:
+      if (c.mode == ConditionMode::Set)
+        throw ControllerError(where + modeField, "an Integer needs \"equals\", \"greater\" or \"less\"");
+      if (c.thresholdIsBool || !Whole(c.threshold))
+        throw ControllerError(where + modeField, "expected a whole number");
+      break;
+    case ParameterKind::Float:
+      if (c.mode == ConditionMode::Set || c.mode == ConditionMode::Equals)
+        throw ControllerError(where + modeField, "a Float needs \"greater\" or \"less\"");
+      if (c.thresholdIsBool) throw ControllerError(where + modeField, "expected a number");
+      break;
+  }
+}
+
+void ResolveCondition(const AnimatorController& controller, AnimatorCondition& c, const std::string& where) {
+  c.parameterIndex = controller.FindParameter(c.parameter);
+  if (c.parameterIndex < 0)
+    throw ControllerError(where + "/parameter", "no parameter named " + Quoted(c.parameter));
+  CheckConditionFits(c, controller.parameters[c.parameterIndex].kind, where);
+}
+
+void ResolveTransition(const AnimatorController& c, AnimatorTransition& t, std::size_t i) {
+  if (t.from == AnimatorTransition::AnyState) {
+    t.fromIndex = -1;
   } else {
-    defaultStateIndex = FindState(defaultState);
-    if (defaultStateIndex < 0)
-      throw ControllerError("defaultState", "no state named " + Quoted(defaultState));
+    t.fromIndex = c.FindState(t.from);
+    if (t.fromIndex < 0)
+      throw ControllerError(At("transitions", i, "from"), "no state named " + Quoted(t.from));
   }
+  t.toIndex = c.FindState(t.to);
+  if (t.toIndex < 0) throw ControllerError(At("transitions", i, "to"), "no state named " + Quoted(t.to));
+  if (t.conditions.empty() && !t.hasExitTime)
+    throw ControllerError(At("transitions", i, "conditions"),
+                          "a transition needs conditions or an exit time");
+  if (!(t.duration >= 0.0f))
+    throw ControllerError(At("transitions", i, "duration"), "expected a duration of 0 or more");
+  if (t.hasExitTime && !(t.exitTime >= 0.0f))
+    throw ControllerError(At("transitions", i, "exitTime"), "expected an exit time of 0 or more");
+  for (std::size_t j = 0; j < t.conditions.size(); ++j)
+    ResolveCondition(c, t.conditions[j], At("transitions", i) + "/" + At("conditions", j));
+}
 
-  for (std::size_t i = 0; i < transitions.size(); ++i) {
-    AnimatorTransition& t = transitions[i];
-    if (t.from == AnimatorTransition::AnyState) {
-      t.fromIndex = -1;
-    } else {
-      t.fromIndex = FindState(t.from);
-      if (t.fromIndex < 0)
-        throw ControllerError(At("transitions", i, "from"), "no state named " + Quoted(t.from));
-    }
-    t.toIndex = FindState(t.to);
-    if (t.toIndex < 0) throw ControllerError(At("transitions", i, "to"), "no state named " + Quoted(t.to));
-    if (t.conditions.empty() && !t.hasExitTime) {
-      throw ControllerError(At("transitions", i, "conditions"),
-                            "a transition needs conditions or an exit time");
-    }
-    if (!(t.duration >= 0.0f))
-      throw ControllerError(At("transitions", i, "duration"), "expected a duration of 0 or more");
-    if (t.hasExitTime && !(t.exitTime >= 0.0f)) {
-      throw ControllerError(At("transitions", i, "exitTime"), "expected an exit time of 0 or more");
-    }
-    for (std::size_t j = 0; j < t.conditions.size(); ++j) {
-      AnimatorCondition& c = t.conditions[j];
-      const std::string where = At("transitions", i) + "/" + At("conditions", j);
-      c.parameterIndex = FindParameter(c.parameter);
-      if (c.parameterIndex < 0)
-        throw ControllerError(where + "/parameter", "no parameter named " + Quoted(c.parameter));
-      const ParameterKind kind = parameters[c.parameterIndex].kind;
-      const char* modeField = c.mode == ConditionMode::Equals    ? "/equals"
-                              : c.mode == ConditionMode::Greater ? "/greater"
-                              : c.mode == ConditionMode::Less    ? "/less"
-                                                                 : "/parameter";
-      const std::string kindName(ParameterKindName(kind));
-      switch (kind) {
-        case ParameterKind::Trigger:
-          if (c.mode != ConditionMode::Set) {
-            throw ControllerError(where + modeField, "a Trigger is only tested for being set");
-          }
-          break;
-        case ParameterKind::Bool:
-          if (c.mode == ConditionMode::Greater || c.mode == ConditionMode::Less) {
-            throw ControllerError(where + modeField, "a Bool is only compared with \"equals\"");
-          }
-          if (c.mode == ConditionMode::Equals && !c.thresholdIsBool) {
-            throw ControllerError(where + modeField, "expected true or false");
-          }
-          break;
-        case ParameterKind::Integer:
-          if (c.mode == ConditionMode::Set) {
-            throw ControllerError(where + modeField, "an Integer needs \"equals\", \"greater\" or \"less\"");
-          }
-          if (c.thresholdIsBool || !Whole(c.threshold))
-            throw ControllerError(where + modeField, "expected a whole number");
-          break;
-        case ParameterKind::Float:
-          if (c.mode == ConditionMode::Set || c.mode == ConditionMode::Equals) {
-            throw ControllerError(where + modeField, "a Float needs \"greater\" or \"less\"");
-          }
-          if (c.thresholdIsBool) throw ControllerError(where + modeField, "expected a number");
-          break;
-      }
-    }
-  }
-
-  bindings.clear();
+// Each (path, property) that some curve drives gets one binding, in the order first met.
+std::vector<AnimatorController::Binding> BindCurves(std::vector<AnimationClip>& clips) {
+  std::vector<AnimatorController::Binding> bindings;
   for (AnimationClip& clip : clips) {
     for (AnimationCurve& c : clip.curves) {
       c.binding = -1;
@@ -212,6 +198,32 @@ void AnimatorController::Resolve() {
       }
     }
   }
+  return bindings;
+}
+
+}  // namespace
+
+void AnimatorController::Resolve() {
+  CheckNames("parameters", "parameter", parameters);
+  CheckNames("clips", "clip", clips);
+  CheckNames("states", "state", states);
+  CheckDefaults(parameters);
+  for (std::size_t i = 0; i < clips.size(); ++i) {
+    CheckClip(clips[i], i);
+    clips[i].Prepare();
+  }
+  for (std::size_t i = 0; i < states.size(); ++i)
+    ResolveState(*this, states[i], i);
+  if (defaultState.empty()) {
+    defaultStateIndex = states.empty() ? -1 : 0;
+  } else {
+    defaultStateIndex = FindState(defaultState);
+    if (defaultStateIndex < 0)
+      throw ControllerError("defaultState", "no state named " + Quoted(defaultState));
+  }
+  for (std::size_t i = 0; i < transitions.size(); ++i)
+    ResolveTransition(*this, transitions[i], i);
+  bindings = BindCurves(clips);
 }
 
 namespace {

@@ -61,7 +61,7 @@ void Arm::Count(const engine::Contact& contact, int change) {
       }
     }
   }
-  UpdateSuitableDirs();
+  UpdateSuitableDirs(*movement);
 }
 
 void Arm::ForgetGap(const engine::Object& cell) {
@@ -71,8 +71,7 @@ void Arm::ForgetGap(const engine::Object& cell) {
   if (CharMovement* movement = _movement.Get()) movement->RemoveConsumableDir(GetOwnerDir());
 }
 
-void Arm::UpdateSuitableDirs() {
-  CharMovement& movement = *_movement.Get();
+void Arm::UpdateSuitableDirs(CharMovement& movement) const {
   if (_numSuitableObjects <= 0) {
     movement.RemoveSuitableDir(GetOwnerDir());
   } else {

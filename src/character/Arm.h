@@ -37,7 +37,7 @@ class Arm : public engine::Component {
 
  private:
   void Count(const engine::Contact& contact, int change);
-  void UpdateSuitableDirs();
+  void UpdateSuitableDirs(CharMovement& movement) const;
 
   engine::Handle<CharMovement> _movement;
   int _numSuitableObjects = 0;

@@ -1,32 +1,21 @@
 #include "character/CharCollecter.h"
 
-#include <string>
-
 #include "character/CharMovement.h"
 #include "engine/core/ComponentType.h"
-#include "engine/core/Errors.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "game/GameplayManager.h"
 #include "presentation/AnimationManager.h"
-
-namespace {
-
-engine::Object& NeedTagged(engine::Scene& scene, const char* tag) {
-  engine::Object* o = scene.FindWithTag(tag);
-  if (o == nullptr)
-    throw engine::Error(std::string("CharCollecter: no object tagged \"") + tag + "\" in the scene");
-  return *o;
-}
-
-}  // namespace
+#include "presentation/AudioManager.h"
+#include "ui/GUIManager.h"
 
 void CharCollecter::OnCreate() {
-  engine::Scene& s = scene();
-  _animManager = NeedTagged(s, "AnimationManager").GetComponent<AnimationManager>();
-  _sceneManager = NeedTagged(s, "SceneManager").GetComponent<GameplayManager>();
-  NeedTagged(s, "AudioManager");
-  NeedTagged(s, "GUIManager");
+  const engine::Scene& s = scene();
+  _animManager = &s.RequireWithTag<AnimationManager>("AnimationManager");
+  _sceneManager = &s.RequireWithTag<GameplayManager>("SceneManager");
+  // Checked, not kept: a player placed in a scene without them could not run.
+  s.RequireWithTag<Managers::AudioManager>("AudioManager");
+  s.RequireWithTag<UI::GUIManager>("GUIManager");
   _movement = object().GetComponent<CharMovement>();
 }
 

@@ -2,30 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "character/Arm.h"
 #include "character/CharAnimator.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Errors.h"
+#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/RigidBody.h"
 #include "game/GameplayManager.h"
 #include "game/ResourceLoader.h"
+#include "presentation/AnimationManager.h"
+#include "presentation/AudioManager.h"
 
 namespace {
 
 constexpr const char* MoveControllerPath = "Prefabs/Player/MoveController";
 // The probes ride one unit below the character, level with the path's ground tiles.
 const engine::Vec3 MoveControllerDrop(0.0f, 1.0f, 0.0f);
-
-engine::Object& NeedTagged(engine::Scene& scene, const char* tag) {
-  engine::Object* o = scene.FindWithTag(tag);
-  if (o == nullptr)
-    throw engine::Error(std::string("CharMovement: no object tagged \"") + tag + "\" in the scene");
-  return *o;
-}
 
 struct Travel {
   engine::Vec3 axis;
@@ -55,10 +49,10 @@ const Travel* TravelOf(Direction d) {
 
 void CharMovement::OnStart() {
   engine::Scene& s = scene();
-  _sceneManager = NeedTagged(s, "SceneManager").GetComponent<GameplayManager>();
-  if (!_sceneManager.IsAlive()) throw engine::Error("CharMovement: the SceneManager has no GameplayManager");
-  NeedTagged(s, "AudioManager");
-  NeedTagged(s, "AnimationManager");
+  _sceneManager = &s.RequireWithTag<GameplayManager>("SceneManager");
+  // Checked, not kept: a player placed in a scene without them could not run.
+  s.RequireWithTag<Managers::AudioManager>("AudioManager");
+  s.RequireWithTag<AnimationManager>("AnimationManager");
   _rigidbody = object().GetComponent<engine::RigidBody>();
   _animator = object().GetComponent<CharAnimator>();
 
@@ -74,7 +68,7 @@ void CharMovement::OnTick() {
 
 void CharMovement::OnPhysicsStep() {
   GameplayManager* gm = _sceneManager.Get();
-  if (gm != nullptr && gm->state == SceneState::InGame) Move();
+  if (gm != nullptr && gm->state == SceneState::InGame) Move(*gm);
 }
 
 engine::Object* CharMovement::moveController() const {
@@ -162,8 +156,7 @@ void CharMovement::SwipePerformed(Direction dir) {
   if (_moveDirection == Direction::Idle && Contains(_suitableDirs, dir)) _moveDirection = dir;
 }
 
-void CharMovement::Move() {
-  GameplayManager& gm = *_sceneManager.Get();
+void CharMovement::Move(GameplayManager& gm) {
   if (engine::Object* controller = _moveController.Get())
     controller->transform().SetPosition(transform().position() - MoveControllerDrop);
 

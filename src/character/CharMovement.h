@@ -65,7 +65,7 @@ class CharMovement final : public engine::Component {
   void Release(engine::Vec2 position);
   void CheckSwipe();
   void SwipePerformed(Direction dir);
-  void Move();
+  void Move(GameplayManager& gm);
   bool Contains(const std::vector<Direction>& list, Direction dir) const;
 
   float _moveSpeed = 12.0f;

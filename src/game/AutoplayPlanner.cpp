@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "game/RunRules.h"
+
 namespace {
 
 using Course = GridRun::Course;
@@ -160,7 +162,13 @@ class StateTable {
 }  // namespace
 
 int AutoplayPlanner::Payout(int bonusWalls) {
-  return bonusWalls <= 0 ? 0 : 20 + 2 * (bonusWalls - 1);
+  if (bonusWalls <= 0) return 0;
+  // Counted as the run counts: the first wall sets the coins, each further one adds a step to the
+  // multiplier, one float addition at a time, and the win settles it.
+  float multiplier = RunRules::StartMultiplier;
+  for (int wall = 2; wall <= bonusWalls; ++wall)
+    multiplier += RunRules::MultiplierStep;
+  return RunRules::Payout(RunRules::SettledMultiplier(multiplier), RunRules::BonusStageCoins);
 }
 
 AutoplayPlan AutoplayPlanner::Plan(const LevelGrid& grid, std::size_t stateLimit) {

@@ -37,7 +37,7 @@ class AutoplayPlanner {
 
   static constexpr std::size_t DefaultStateLimit = 250'000;
 
-  // Coins paid for a won run that broke `bonusWalls` walls and touched no coin after the first:
-  // 20, raised by the multiplier's 0.1 per further wall.
+  // Coins paid for a won run that broke `bonusWalls` walls and touched no coin after the first,
+  // by the run's own rules (RunRules): 20, raised by the multiplier's 0.1 per further wall.
   static int Payout(int bonusWalls);
 };

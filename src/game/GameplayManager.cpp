@@ -1,20 +1,19 @@
 #include "game/GameplayManager.h"
 
-#include <algorithm>
-
 #include <cmath>
+
+#include <nlohmann/json.hpp>
+
 #include "character/CharAnimator.h"
 #include "character/CharMovement.h"
 #include "engine/animation/Animator.h"
 #include "engine/camera/VirtualCamera.h"
-
-#include <nlohmann/json.hpp>
-
 #include "engine/canvas/TextMesh.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
 #include "engine/core/NumberText.h"
+#include "engine/core/Scene.h"
 #include "engine/deform/BendModifier.h"
 #include "engine/math/Color.h"
 #include "engine/render/MaterialTweens.h"
@@ -23,6 +22,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/LevelManager.h"
 #include "game/ResourceLoader.h"
+#include "game/RunRules.h"
 #include "presentation/AnimationManager.h"
 #include "presentation/AudioManager.h"
 #include "presentation/LevelMood.h"
@@ -65,8 +65,6 @@ constexpr float GroundRollDrop = 0.1f;
 constexpr float PlayerCharBaseHeight = -0.4f;
 constexpr float PopBasePitch = 0.5f;
 constexpr float PopPitchPerUnit = 0.035f;
-constexpr int BonusStageCoins = 20;
-constexpr float MultiplierStep = 0.1f;
 const engine::Vec3 EffectLift(0.0f, 2.0f, 0.0f);
 
 // The template key placed for a cell code; nullptr for codes that place nothing.
@@ -89,25 +87,6 @@ const char* TemplateKeyFor(std::int32_t code) {
   }
 }
 
-template <class T>
-engine::Handle<T> FindOnTagged(engine::Scene& scene, const char* tag, const char* component) {
-  engine::Object* holder = scene.FindWithTag(tag);
-  T* found = holder ? holder->GetComponent<T>() : nullptr;
-  if (found == nullptr) {
-    throw engine::Error(std::string("GameplayManager: no ") + component + " on an object tagged \"" + tag +
-                        "\" in the scene");
-  }
-  return found;
-}
-
-template <class T>
-T& Need(const engine::Handle<T>& h, const char* what) {
-  T* p = h.Get();
-  if (p == nullptr)
-    throw engine::Error(std::string("GameplayManager: no ") + what + " (start-up did not finish)");
-  return *p;
-}
-
 // The first active object of a tree that carries the tag, the root included.
 engine::Object* FindTagged(engine::Object& root, const char* tag) {
   if (!root.activeInHierarchy()) return nullptr;
@@ -121,15 +100,15 @@ engine::Object* FindTagged(engine::Object& root, const char* tag) {
 }  // namespace
 
 void GameplayManager::OnStart() {
-  engine::Scene& s = scene();
-  levelManager = FindOnTagged<LevelManager>(s, "LevelManager", "LevelManager");
-  uiManager = FindOnTagged<UI::GUIManager>(s, "GUIManager", "GUIManager");
-  audioManager = FindOnTagged<Managers::AudioManager>(s, "AudioManager", "AudioManager");
-  animManager = FindOnTagged<AnimationManager>(s, "AnimationManager", "AnimationManager");
-  vcam = FindOnTagged<engine::VirtualCamera>(s, "VCAM", "VirtualCamera");
+  const engine::Scene& s = scene();
+  levelManager = &s.RequireWithTag<LevelManager>("LevelManager");
+  uiManager = &s.RequireWithTag<UI::GUIManager>("GUIManager");
+  audioManager = &s.RequireWithTag<Managers::AudioManager>("AudioManager");
+  animManager = &s.RequireWithTag<AnimationManager>("AnimationManager");
+  vcam = &s.RequireWithTag<engine::VirtualCamera>("VCAM");
   LoadResources();
   PreloadVfxs();
-  Need(uiManager, "GUIManager").SetUIState(UI::UIState::MainMenu, false, 0.0f, 1.0f);
+  uiManager.Require("GUIManager").SetUIState(UI::UIState::MainMenu, false, 0.0f, 1.0f);
 }
 
 SpiralNew* GameplayManager::GetSpiral() const {
@@ -175,7 +154,7 @@ const engine::Object& GameplayManager::Prototype(const std::string& key) const {
 }
 
 engine::Object& GameplayManager::Place(const std::string& key, float x, float y, float z) {
-  return scene().Instantiate(Prototype(key), &Need(world, "level world"), engine::Vec3(x, y, z),
+  return scene().Instantiate(Prototype(key), &world.Require("level world"), engine::Vec3(x, y, z),
                              engine::IdentityQuat());
 }
 
@@ -237,8 +216,8 @@ void GameplayManager::SetUpPlayer(engine::Object& placed, int row, int column) {
 
   playerChar = placed.FindChild("PlayerChar");
   if (!playerChar.IsAlive()) throw engine::Error("the player template has no child named \"PlayerChar\"");
-  Need(uiManager, "GUIManager").SetPlayer(placed.transform());
-  engine::VirtualCamera& camera = Need(vcam, "virtual camera");
+  uiManager.Require("GUIManager").SetPlayer(placed.transform());
+  engine::VirtualCamera& camera = vcam.Require("virtual camera");
   camera.SetFollow(&placed.transform());
   camera.SetLookAt(&placed.transform());
 
@@ -286,24 +265,23 @@ void GameplayManager::EndSession() {
   isThereCoinVfx = false;
   isBonusStageActive_ = false;
   bonusWallsPassed = 0;
-  // Coins counted before a death still count. Single precision, truncated towards zero.
-  const float payout = std::max(1.0f, bonusMultiplier) * static_cast<float>(numCoins);
-  Need(levelManager, "LevelManager").GainCoins(static_cast<int>(payout));
+  // Coins counted before a death still count.
+  levelManager.Require("LevelManager").GainCoins(RunRules::Payout(bonusMultiplier, numCoins));
   numCoins = 0;
-  bonusMultiplier = 1.0f;
+  bonusMultiplier = RunRules::StartMultiplier;
   length_ = 1;
   ClearLevel();
-  Need(animManager, "AnimationManager").Reset();
+  animManager.Require("AnimationManager").Reset();
 }
 
 void GameplayManager::StartGame() {
   // Also the scene state: the interface still shows the main menu for a moment after the start,
   // and a second start must not report the level started twice.
   if (state != SceneState::MainMenu) return;
-  if (Need(uiManager, "GUIManager").guiActiveState != UI::UIState::MainMenu) return;
-  Need(levelManager, "LevelManager").OnLevelStart();
+  if (uiManager.Require("GUIManager").guiActiveState != UI::UIState::MainMenu) return;
+  levelManager.Require("LevelManager").OnLevelStart();
   state = SceneState::InGame;
-  uiManager->SetUIState(UI::UIState::InGame, true, 0.0f, 1.0f);
+  uiManager.Require("GUIManager").SetUIState(UI::UIState::InGame, true, 0.0f, 1.0f);
 }
 
 void GameplayManager::HandleMove(bool) {}
@@ -312,18 +290,18 @@ void GameplayManager::UpdateLength(bool positive) {
   if (state == SceneState::DeadStage) return;
   if (length_ <= 0 && !positive) return;
   length_ += positive ? 1 : -1;
-  SpiralNew& roll = Need(spiral, "roll");
+  SpiralNew& roll = spiral.Require("roll");
   roll.UpdateSpiralSize(positive);
   // The roll's own resize has not advanced yet: this is the radius before the step. It is
   // negative and grows in size with the roll, so the character rides higher on a thicker roll.
   const float r = roll.bendController().radius();
   const engine::Vec3 rollAt = roll.transform().localPosition();
-  engine::Object& character = Need(playerChar, "player character");
+  engine::Object& character = playerChar.Require("player character");
   engine().GetModule<engine::Tweens>().LocalMove(
       character.transform(), engine::Vec3(rollAt.x, PlayerCharBaseHeight - r, rollAt.z), 0.085f);
   const float pitch =
       isBonusStageActive_ ? PopBasePitch : PopBasePitch + PopPitchPerUnit * static_cast<float>(length_);
-  Need(audioManager, "AudioManager").Play(SoundEffect::Pop, 1.0f, pitch);
+  audioManager.Require("AudioManager").Play(SoundEffect::Pop, 1.0f, pitch);
 }
 
 void GameplayManager::GainCoin(engine::Vec3 pos) {
@@ -333,11 +311,11 @@ void GameplayManager::GainCoin(engine::Vec3 pos) {
     SpawnVfx("GainCoin", pos + EffectLift, 1.0f, {});
     isThereCoinVfx = true;
     engine::Handle<GameplayManager> self(this);
-    Need(animManager, "AnimationManager").RunAfterSomeTime(1.0f, [self] {
+    animManager.Require("AnimationManager").RunAfterSomeTime(1.0f, [self] {
       if (GameplayManager* gm = self.Get()) gm->isThereCoinVfx = false;
     });
   }
-  Need(uiManager, "GUIManager").AddCollectibleToUI(1, -200.0f, 1.5f, true, true, engine::Vec3(0.0f));
+  uiManager.Require("GUIManager").AddCollectibleToUI(1, -200.0f, 1.5f, true, true, engine::Vec3(0.0f));
 }
 
 void GameplayManager::CreateGroundRoll(engine::Vec3 pos) {
@@ -354,27 +332,26 @@ void GameplayManager::BonusWallPassed() {
   if (state == SceneState::DeadStage) return;
   ++bonusWallsPassed;
   if (isBonusStageActive_) {
-    bonusMultiplier += MultiplierStep;
+    bonusMultiplier += RunRules::MultiplierStep;
     return;
   }
   // Whatever was counted before the finish line is replaced.
-  numCoins = BonusStageCoins;
+  numCoins = RunRules::BonusStageCoins;
   isBonusStageActive_ = true;
-  Need(audioManager, "AudioManager").Play(SoundEffect::FinishLine, 1.0f, 1.0f);
+  audioManager.Require("AudioManager").Play(SoundEffect::FinishLine, 1.0f, 1.0f);
 }
 
 void GameplayManager::RunWinStage() {
   if (state != SceneState::InGame) return;
-  // The repeated additions of 0.1 drift (3.8999984 after 30 walls); one decimal, half to even.
-  bonusMultiplier = static_cast<float>(std::nearbyint(static_cast<double>(bonusMultiplier) * 10.0) / 10.0);
+  bonusMultiplier = RunRules::SettledMultiplier(bonusMultiplier);
   state = SceneState::WinStage;
   if (engine::Object* p = player.Get()) SpawnVfx("Confetti", p->transform().position() + EffectLift, 3.5f, p);
-  Need(audioManager, "AudioManager").Play(SoundEffect::Success, 1.0f, 1.0f);
+  audioManager.Require("AudioManager").Play(SoundEffect::Success, 1.0f, 1.0f);
   engine::Handle<GameplayManager> self(this);
-  Need(animManager, "AnimationManager").RunAfterSomeTime(3.0f, [self] {
+  animManager.Require("AnimationManager").RunAfterSomeTime(3.0f, [self] {
     GameplayManager* gm = self.Get();
     if (gm == nullptr) return;
-    Need(gm->uiManager, "GUIManager")
+    gm->uiManager.Require("GUIManager")
         .SetUIState(UI::UIState::SucessLevel, true, static_cast<float>(gm->numCoins), gm->bonusMultiplier);
   });
 }
@@ -389,11 +366,11 @@ void GameplayManager::Die() {
   }
   // The camera stays where it is and keeps looking at the player.
   if (engine::VirtualCamera* camera = vcam.Get()) camera->SetFollow(static_cast<engine::Transform*>(nullptr));
-  Need(audioManager, "AudioManager").Play(SoundEffect::FallDeath, 1.0f, 1.0f);
+  audioManager.Require("AudioManager").Play(SoundEffect::FallDeath, 1.0f, 1.0f);
   engine::Handle<GameplayManager> self(this);
-  Need(animManager, "AnimationManager").RunAfterSomeTime(2.5f, [self] {
+  animManager.Require("AnimationManager").RunAfterSomeTime(2.5f, [self] {
     if (GameplayManager* gm = self.Get())
-      Need(gm->uiManager, "GUIManager").SetUIState(UI::UIState::FailLevel, true, 0.0f, 1.0f);
+      gm->uiManager.Require("GUIManager").SetUIState(UI::UIState::FailLevel, true, 0.0f, 1.0f);
   });
 }
 

@@ -17,6 +17,7 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Math.h"
 #include "game/Level.h"
+#include "game/RunRules.h"
 
 namespace engine {
 class Object;
@@ -67,7 +68,7 @@ class GameplayManager : public engine::Component {
   // Lays a ground piece where a gap was bridged.
   void CreateGroundRoll(engine::Vec3 pos);
   // The first bonus wall starts the bonus stage with 20 coins; each later one adds 0.1 to the
-  // multiplier.
+  // multiplier (RunRules).
   void BonusWallPassed();
   void RunWinStage();
   void Die();
@@ -137,7 +138,7 @@ class GameplayManager : public engine::Component {
   engine::Handle<engine::Object> playerChar;
   int builtLevel = 0;
 
-  int numBonusWalls = 30;
+  int numBonusWalls = RunRules::BonusWallCount;
   int curPlacedBonusWall = 0;
   std::array<int, 8> placedPerCellCode{};
   int groundTiles = 0;
@@ -145,7 +146,7 @@ class GameplayManager : public engine::Component {
   int length_ = 1;
   bool isBonusStageActive_ = false;
   int numCoins = 0;
-  float bonusMultiplier = 1.0f;
+  float bonusMultiplier = RunRules::StartMultiplier;
   bool isThereCoinVfx = false;  // a coin effect was spawned less than 1 s ago
   int bonusWallsPassed = 0;
 };

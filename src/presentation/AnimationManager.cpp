@@ -1,7 +1,6 @@
 #include "presentation/AnimationManager.h"
 
 #include <algorithm>
-#include <string>
 #include <utility>
 
 #include "engine/audio/AudioSource.h"
@@ -9,7 +8,6 @@
 #include "engine/canvas/Text.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Errors.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/RigidBody.h"
@@ -210,16 +208,11 @@ void AnimationManager::Reset() {
 // --- camera rig ------------------------------------------------------------------------------
 
 void AnimationManager::OnStart() {
-  Object* holder = scene().FindWithTag("VCAM");
-  engine::VirtualCamera* camera = holder ? holder->GetComponent<engine::VirtualCamera>() : nullptr;
-  if (camera == nullptr) {
-    throw engine::Error(holder ? "the object tagged \"VCAM\" (" + holder->name() + ") has no VirtualCamera"
-                               : std::string("no object tagged \"VCAM\" in the scene"));
-  }
-  vcam = camera;
-  vcamTransporter = &camera->body();
-  vcamComposer = &camera->aim();
-  noise = &camera->noise();
+  engine::VirtualCamera& camera = scene().RequireWithTag<engine::VirtualCamera>("VCAM");
+  vcam = &camera;
+  vcamTransporter = &camera.body();
+  vcamComposer = &camera.aim();
+  noise = &camera.noise();
   ResetCamera(0.0f);
   StopShakeCam();
 }

@@ -86,11 +86,6 @@ class AnimationManager : public engine::Component {
     AnimationData(float duration, Callback doAfterEnd, bool isTimeIrrelevant);
   };
 
-  // In the order they were added; only the tick removes records, and only completed ones. While
-  // the tick walks the list it compacts it, so a completion callback may add records (they run
-  // in the same tick) but sees the list half-compacted if it reads it.
-  std::vector<AnimationData> animations;
-
   // To `targetTranslation`, a local position.
   void AnimatePosition(engine::Handle<engine::Object> animatedObject, engine::Vec3 targetTranslation,
                        float duration, Callback doAfterEnd = {}, bool isTimeIrrelevant = false);
@@ -141,6 +136,10 @@ class AnimationManager : public engine::Component {
   void ShakeCoolDown(float gameDelta);
   bool RigReady() const { return vcamTransporter != nullptr && vcam.IsAlive(); }
 
+  // In the order they were added; only the tick removes records, and only completed ones. While
+  // the tick walks the list it compacts it, so a completion callback may add records (they run
+  // in the same tick).
+  std::vector<AnimationData> animations;
   // The rig's stages live inside `vcam` and are valid only while it exists.
   engine::Handle<engine::VirtualCamera> vcam;
   engine::VirtualCamera::Body* vcamTransporter = nullptr;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "AnimationManagerFixture.h"
+#include "engine/core/ComponentType.h"
 #include "presentation/AnimationManager.h"
 
 namespace {
@@ -38,9 +39,11 @@ TEST_F(AnimationManagerTest, ResetCameraAnimatesBackInGameTime) {
   vcam.body().followOffset = Vec3(0, 10, 0);
   vcam.aim().trackedObjectOffset = Vec3(0, 1, 2);
   anim.ResetCamera(0.5f);
-  ASSERT_EQ(anim.animations.size(), 1u);
-  EXPECT_EQ(anim.animations[0].animationType, AnimationType::Camera);
-  EXPECT_FALSE(anim.animations[0].isTimeIrrelevant);
+  time().timeScale = 0.0f;
+  Tick(0.25);  // game time stands: the rig holds where it was
+  EXPECT_EQ(body(), Vec3(0, 10, 0));
+  EXPECT_EQ(aim(), Vec3(0, 1, 2));
+  time().timeScale = 1.0f;
   Tick(0.25);
   ExpectVec(body(), Vec3(-5, 15, -1.25f));
   ExpectVec(aim(), Vec3(0, 3, 1));
@@ -48,7 +51,10 @@ TEST_F(AnimationManagerTest, ResetCameraAnimatesBackInGameTime) {
   EXPECT_EQ(body(), InitialBody);
   EXPECT_EQ(aim(), InitialAim);
   Tick(0.25);
-  EXPECT_TRUE(anim.animations.empty());
+  // Over: nothing drives the rig any more.
+  vcam.body().followOffset = Vec3(7, 7, 7);
+  Tick(0.25);
+  EXPECT_EQ(body(), Vec3(7, 7, 7));
 }
 
 TEST_F(AnimationManagerTest, ResetCameraAtOnceOrNotAtAll) {
@@ -64,7 +70,10 @@ TEST_F(AnimationManagerTest, ResetCameraAtOnceOrNotAtAll) {
     anim.ResetCamera(c.duration);
     Tick(0.25);
     EXPECT_EQ(body(), c.bodyAfterTick);
-    EXPECT_TRUE(anim.animations.empty());
+    // Nothing is left to drive the rig.
+    vcam.body().followOffset = Vec3(7, 7, 7);
+    Tick(0.25);
+    EXPECT_EQ(body(), Vec3(7, 7, 7));
   }
 }
 
@@ -167,7 +176,7 @@ TEST(AnimationManagerWithoutCamera, ReportsAtStartAndStillRunsRecords) {
   ASSERT_EQ(h.engine().errors().entries().size(), 1u);
   EXPECT_EQ(h.engine().errors().entries()[0].where, "AnimationManager/AnimationManager.OnStart");
   EXPECT_EQ(h.engine().errors().entries()[0].message,
-            "the object tagged \"VCAM\" (Virtual Camera) has no VirtualCamera");
+            "the object tagged \"VCAM\" has no " + engine::ComponentType::Of<engine::VirtualCamera>().name);
 
   int calls = 0;
   anim.SetCameraOffset(Vec3(1, 0, 0));

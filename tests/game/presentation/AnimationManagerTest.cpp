@@ -21,6 +21,7 @@ using animation_testing::AnimationManagerTest;
 using animation_testing::ExpectVec;
 using engine::Object;
 using engine::Vec3;
+using Callback = AnimationManager::Callback;
 
 TEST_F(AnimationManagerTest, TimerCallsBackInTheTickAfterItsClockReachesItsDuration) {
   struct Case {
@@ -38,18 +39,12 @@ TEST_F(AnimationManagerTest, TimerCallsBackInTheTickAfterItsClockReachesItsDurat
     anim.RunAfterSomeTime(c.duration, [&] { ++calls; });
     for (int tick = 1; tick < c.callbackInTick; ++tick) {
       Tick(c.delta);
-      ASSERT_EQ(anim.animations.size(), 1u);
-      EXPECT_FLOAT_EQ(anim.animations[0].timeCounter, static_cast<float>(tick * c.delta));
       EXPECT_EQ(calls, 0) << "tick " << tick;
     }
-    if (c.callbackInTick > 1) {
-      EXPECT_GE(anim.animations[0].timeCounter, c.duration);
-    }
     Tick(c.delta);
     EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(anim.animations.empty());
-    Tick(c.delta);
-    EXPECT_EQ(calls, 1);
+    Ticks(2, c.delta);
+    EXPECT_EQ(calls, 1);  // the record left with its callback
   }
 }
 
@@ -92,43 +87,43 @@ TEST_F(AnimationManagerTest, EachKindDrivesItsProperty) {
 
   struct Case {
     const char* kind;
-    std::function<void()> start;
+    std::function<void(Callback)> start;
     std::function<Vec3()> read;
     Vec3 halfway, end;
   };
   const Case cases[] = {
       {"position, a local position",
-       [&] { anim.AnimatePosition(&o, Vec3(6, 2, -4), 0.5f); },
+       [&](Callback done) { anim.AnimatePosition(&o, Vec3(6, 2, -4), 0.5f, done); },
        [&] { return o.transform().localPosition(); },
        {4, 1, -2},
        {6, 2, -4}},
       {"scale",
-       [&] { anim.AnimateScale(&o, Vec3(3, 0, 1), 0.5f); },
+       [&](Callback done) { anim.AnimateScale(&o, Vec3(3, 0, 1), 0.5f, done); },
        [&] { return o.transform().localScale(); },
        {2, 0.5f, 1},
        {3, 0, 1}},
       {"rotation, world Euler angles (parent turned 30 degrees)",
-       [&] { anim.AnimateRotation(&o, Vec3(0, 120, 0), 0.5f); },
+       [&](Callback done) { anim.AnimateRotation(&o, Vec3(0, 120, 0), 0.5f, done); },
        [&] { return o.transform().eulerAngles(); },
        {0, 75, 0},
        {0, 120, 0}},
       {"image alpha, colour kept",
-       [&] { anim.AnimateOpacity(&o, 0.0f, 0.5f); },
+       [&](Callback done) { anim.AnimateOpacity(&o, 0.0f, 0.5f, done); },
        [&] { return Vec3(image.color().a, image.color().r, image.color().b); },
        {0.5f, 0.2f, 0.6f},
        {0, 0.2f, 0.6f}},
       {"text alpha, colour kept",
-       [&] { anim.AnimateTextOpacity(&o, 0.8f, 0.5f); },
+       [&](Callback done) { anim.AnimateTextOpacity(&o, 0.8f, 0.5f, done); },
        [&] { return Vec3(text.color().a, text.color().g, text.color().b); },
        {0.4f, 0.2f, 0.3f},
        {0.8f, 0.2f, 0.3f}},
       {"velocity",
-       [&] { anim.AnimateVelocity(&o, &body, Vec3(2, 0, 0), 0.5f); },
+       [&](Callback done) { anim.AnimateVelocity(&o, &body, Vec3(2, 0, 0), 0.5f, done); },
        [&] { return body.velocity(); },
        {1, 0, 2},
        {2, 0, 0}},
       {"audio pitch",
-       [&] { anim.AnimateSoundPitch(&source, 2.0f, 0.5f); },
+       [&](Callback done) { anim.AnimateSoundPitch(&source, 2.0f, 0.5f, done); },
        [&] { return Vec3(source.pitch(), 0, 0); },
        {1.5f, 0, 0},
        {2, 0, 0}},
@@ -136,8 +131,7 @@ TEST_F(AnimationManagerTest, EachKindDrivesItsProperty) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     bool done = false;
-    c.start();
-    anim.animations.back().doAfterEnd = [&] { done = true; };
+    c.start([&] { done = true; });
     Tick(0.25);
     ExpectVec(c.read(), c.halfway, "halfway", 1e-4f);
     Tick(0.25);
@@ -160,7 +154,8 @@ TEST_F(AnimationManagerTest, NonPositiveDurationCompletesOnTheFirstTickWithoutWr
     EXPECT_EQ(calls, 2) << duration;
     EXPECT_EQ(cube.transform().localScale(), Vec3(1, 1, 1));
     EXPECT_EQ(cube.transform().localPosition(), Vec3(0, 0, 0));
-    EXPECT_TRUE(anim.animations.empty());
+    Tick(0.25);
+    EXPECT_EQ(calls, 2) << duration;  // both left with their callbacks
   }
 }
 
@@ -179,9 +174,10 @@ TEST_F(AnimationManagerTest, RecordsAddedByACallbackRunInTheSameWalk) {
   EXPECT_TRUE(events.empty());
   Tick(0.25);
   EXPECT_EQ(events, (std::vector<std::string>{"first", "chained", "chained again"}));
-  ASSERT_EQ(anim.animations.size(), 1u);
-  EXPECT_FLOAT_EQ(anim.animations[0].timeCounter, 0.25f);  // advanced by the tick that added it
+  // The 0.5 s timer was advanced by the tick that added it: its clock reaches 0.5 in the next
+  // tick, and it calls back in the one after.
   Tick(0.25);
+  EXPECT_EQ(events.size(), 3u);
   Tick(0.25);
   EXPECT_EQ(events.back(), "second");
 }
@@ -207,8 +203,6 @@ TEST_F(AnimationManagerTest, RealTimeRecordsRunWhileGameTimeStands) {
   anim.RunAfterSomeTime(
       1.0f, [&] { ++gameCalls; }, false);
   Ticks(4, 0.25);
-  EXPECT_FLOAT_EQ(anim.animations[0].timeCounter, 1.0f);
-  EXPECT_FLOAT_EQ(anim.animations[1].timeCounter, 0.0f);
   Tick(0.25);
   EXPECT_EQ(realCalls, 1);
   EXPECT_EQ(gameCalls, 0);
@@ -224,22 +218,31 @@ TEST_F(AnimationManagerTest, RecordOnADestroyedObjectCallsBackOnTime) {
   UsePhysics();
   struct Case {
     const char* kind;
-    std::function<void(AnimationManager&, Object&)> start;
+    std::function<void(AnimationManager&, Object&, Callback)> start;
   };
   const Case cases[] = {
-      {"position", [](AnimationManager& a, Object& o) { a.AnimatePosition(&o, Vec3(1, 1, 1), 1.0f); }},
-      {"scale", [](AnimationManager& a, Object& o) { a.AnimateScale(&o, Vec3(2, 2, 2), 1.0f); }},
-      {"rotation", [](AnimationManager& a, Object& o) { a.AnimateRotation(&o, Vec3(0, 90, 0), 1.0f); }},
-      {"opacity", [](AnimationManager& a, Object& o) { a.AnimateOpacity(&o, 0.0f, 1.0f); }},
-      {"text opacity", [](AnimationManager& a, Object& o) { a.AnimateTextOpacity(&o, 0.0f, 1.0f); }},
+      {"position", [](AnimationManager& a, Object& o,
+                      Callback done) { a.AnimatePosition(&o, Vec3(1, 1, 1), 1.0f, done); }},
+      {"scale",
+       [](AnimationManager& a, Object& o, Callback done) { a.AnimateScale(&o, Vec3(2, 2, 2), 1.0f, done); }},
+      {"rotation", [](AnimationManager& a, Object& o,
+                      Callback done) { a.AnimateRotation(&o, Vec3(0, 90, 0), 1.0f, done); }},
+      {"opacity",
+       [](AnimationManager& a, Object& o, Callback done) { a.AnimateOpacity(&o, 0.0f, 1.0f, done); }},
+      {"text opacity",
+       [](AnimationManager& a, Object& o, Callback done) { a.AnimateTextOpacity(&o, 0.0f, 1.0f, done); }},
       {"velocity",
-       [](AnimationManager& a, Object& o) {
-         a.AnimateVelocity(&o, o.GetComponent<engine::RigidBody>(), Vec3(3, 0, 0), 1.0f);
+       [](AnimationManager& a, Object& o, Callback done) {
+         a.AnimateVelocity(&o, o.GetComponent<engine::RigidBody>(), Vec3(3, 0, 0), 1.0f, done);
        }},
-      {"following", [](AnimationManager& a,
-                       Object& o) { a.AnimatePosition(&o, o.parent()->FindChild("Mark"), Vec3(0), 1.0f); }},
-      {"pitch", [](AnimationManager& a,
-                   Object& o) { a.AnimateSoundPitch(o.GetComponent<engine::AudioSource>(), 0.5f, 1.0f); }},
+      {"following",
+       [](AnimationManager& a, Object& o, Callback done) {
+         a.AnimatePosition(&o, o.parent()->FindChild("Mark"), Vec3(0), 1.0f, done);
+       }},
+      {"pitch",
+       [](AnimationManager& a, Object& o, Callback done) {
+         a.AnimateSoundPitch(o.GetComponent<engine::AudioSource>(), 0.5f, 1.0f, done);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -251,21 +254,20 @@ TEST_F(AnimationManagerTest, RecordOnADestroyedObjectCallsBackOnTime) {
     o.AddComponent<engine::RigidBody>();
     o.AddComponent<engine::AudioSource>();
     int calls = 0;
-    c.start(anim, o);
-    anim.animations.back().doAfterEnd = [&] { ++calls; };
+    c.start(anim, o, [&] { ++calls; });
     Tick(0.25);
     h.scene().Destroy(group);
-    Ticks(3, 0.25);
-    EXPECT_FLOAT_EQ(anim.animations.back().timeCounter, 1.0f);
+    Ticks(3, 0.25);  // the clock reaches the duration
     EXPECT_EQ(calls, 0);
     Tick(0.25);
     EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(anim.animations.empty());
+    Tick(0.25);
+    EXPECT_EQ(calls, 1);
   }
 }
 
-// Nothing to drive from the start: the start value reads zero, nothing is written, the record
-// still times out.
+// Nothing to drive from the start: nothing is written, the record still times out, and the start
+// value reads zero.
 TEST_F(AnimationManagerTest, RecordWithNothingToDriveStillTimesOut) {
   Object& bare = h.scene().CreateObject("Bare");
   bare.transform().SetLocalScale(Vec3(3, 3, 3));
@@ -273,23 +275,23 @@ TEST_F(AnimationManagerTest, RecordWithNothingToDriveStillTimesOut) {
   auto& image = imageOnly.AddComponent<engine::Image>();
   struct Case {
     const char* what;
-    std::function<void()> start;
+    std::function<void(Callback)> start;
   };
   const Case cases[] = {
-      {"opacity without an image", [&] { anim.AnimateOpacity(&bare, 0.5f, 0.5f); }},
-      {"text opacity on an image", [&] { anim.AnimateTextOpacity(&imageOnly, 0.0f, 0.5f); }},
-      {"velocity without a body", [&] { anim.AnimateVelocity(&bare, nullptr, Vec3(1, 2, 3), 0.5f); }},
-      {"pitch without a source", [&] { anim.AnimateSoundPitch(nullptr, 2.0f, 0.5f); }},
-      {"scale of no object", [&] { anim.AnimateScale(nullptr, Vec3(2, 2, 2), 0.5f); }},
-      {"following no object", [&] { anim.AnimatePosition(nullptr, &bare, Vec3(1, 0, 0), 0.5f); }},
+      {"opacity without an image", [&](Callback done) { anim.AnimateOpacity(&bare, 0.5f, 0.5f, done); }},
+      {"text opacity on an image",
+       [&](Callback done) { anim.AnimateTextOpacity(&imageOnly, 0.0f, 0.5f, done); }},
+      {"velocity without a body",
+       [&](Callback done) { anim.AnimateVelocity(&bare, nullptr, Vec3(1, 2, 3), 0.5f, done); }},
+      {"pitch without a source", [&](Callback done) { anim.AnimateSoundPitch(nullptr, 2.0f, 0.5f, done); }},
+      {"scale of no object", [&](Callback done) { anim.AnimateScale(nullptr, Vec3(2, 2, 2), 0.5f, done); }},
+      {"following no object",
+       [&](Callback done) { anim.AnimatePosition(nullptr, &bare, Vec3(1, 0, 0), 0.5f, done); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     int calls = 0;
-    c.start();
-    EXPECT_EQ(anim.animations.back().startValue, 0.0f);
-    EXPECT_EQ(anim.animations.back().startValues, Vec3(0));
-    anim.animations.back().doAfterEnd = [&] { ++calls; };
+    c.start([&] { ++calls; });
     Ticks(2, 0.25);
     EXPECT_EQ(calls, 0);
     Tick(0.25);
@@ -298,37 +300,36 @@ TEST_F(AnimationManagerTest, RecordWithNothingToDriveStillTimesOut) {
   EXPECT_EQ(bare.transform().localScale(), Vec3(3, 3, 3));
   EXPECT_EQ(bare.transform().localPosition(), Vec3(0));
   EXPECT_EQ(image.color(), engine::Color::White());
+
+  // The zero start shows when an image or a label turns up on the object later: the fade runs
+  // from 0, not from the alpha it finds.
+  Object& late = h.scene().CreateObject("Late");
+  anim.AnimateOpacity(&late, 0.8f, 0.5f);
+  anim.AnimateTextOpacity(&late, 0.4f, 0.5f);
+  auto& lateImage = late.AddComponent<engine::Image>();
+  auto& lateText = late.AddComponent<engine::Text>();
+  lateText.SetColor(engine::Color(0.1f, 0.2f, 0.3f, 1.0f));
+  Tick(0.25);
+  EXPECT_FLOAT_EQ(lateImage.color().a, 0.4f);
+  EXPECT_FLOAT_EQ(lateText.color().a, 0.2f);
 }
 
-// Records that animate nothing: timers and curve records only count and call back.
-TEST_F(AnimationManagerTest, TimersAndCurveRecordsOnlyCount) {
+// A timer animates nothing, not even the camera rig that a record without an object could reach:
+// it only counts and calls back.
+TEST_F(AnimationManagerTest, TimersOnlyCount) {
   Object& cube = h.scene().CreateObject("Cube");
   cube.transform().SetLocalPosition(Vec3(1, 2, 3));
-  using Data = AnimationManager::AnimationData;
-  struct Case {
-    const char* what;
-    Data record;
-  };
-  const Case cases[] = {
-      {"timer", Data(1.0f, {}, false)},
-      {"curve record on an object",
-       Data(&cube, Vec3(9, 9, 9), Vec3(-9, -9, -9), 1.0f, AnimationType::Position_Curve, {}, false)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    int calls = 0;
-    anim.animations.push_back(c.record);
-    anim.animations.back().doAfterEnd = [&] { ++calls; };
-    Ticks(4, 0.25);
-    EXPECT_FLOAT_EQ(anim.animations.back().timeCounter, 1.0f);
-    EXPECT_EQ(cube.transform().localPosition(), Vec3(1, 2, 3));
-    EXPECT_EQ(cube.transform().localScale(), Vec3(1, 1, 1));
-    EXPECT_EQ(cube.transform().localRotation(), engine::IdentityQuat());
-    ExpectVec(body(), Vec3(-10, 20, -2.5f));
-    ExpectVec(aim(), Vec3(0, 5, 0));
-    Tick(0.25);
-    EXPECT_EQ(calls, 1);
-  }
+  int calls = 0;
+  anim.RunAfterSomeTime(1.0f, [&] { ++calls; });
+  Ticks(4, 0.25);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(cube.transform().localPosition(), Vec3(1, 2, 3));
+  EXPECT_EQ(cube.transform().localScale(), Vec3(1, 1, 1));
+  EXPECT_EQ(cube.transform().localRotation(), engine::IdentityQuat());
+  ExpectVec(body(), Vec3(-10, 20, -2.5f));
+  ExpectVec(aim(), Vec3(0, 5, 0));
+  Tick(0.25);
+  EXPECT_EQ(calls, 1);
 }
 
 TEST_F(AnimationManagerTest, EveryConstructorLeavesWhatItDoesNotNameAtZero) {
@@ -408,11 +409,12 @@ TEST_F(AnimationManagerTest, FollowingSpeedIsTheStartDistanceOverTheTimeLeft) {
     Object& mover = h.scene().CreateObject("Mover");
     Object& target = h.scene().CreateObject("Target");
     target.transform().SetLocalPosition(Vec3(10, 0, 0));
-    anim.AnimatePosition(&mover, &target, Vec3(0), c.duration);
+    bool done = false;
+    anim.AnimatePosition(&mover, &target, Vec3(0), c.duration, [&] { done = true; });
     Tick(c.delta);
     ExpectVec(mover.transform().localPosition(), Vec3(c.x, 0, 0));
     Ticks(4, 0.25);
-    EXPECT_TRUE(anim.animations.empty());
+    EXPECT_TRUE(done);
   }
 }
 
@@ -422,12 +424,11 @@ TEST_F(AnimationManagerTest, FollowingStepUsesGameTimeEvenOnARealTimeClock) {
   target.transform().SetLocalPosition(Vec3(0, 4, 0));
   anim.AnimatePosition(&mover, &target, Vec3(0), 1.0f, {}, true);
   time().timeScale = 0.0f;
-  Tick(0.25);
-  EXPECT_FLOAT_EQ(anim.animations[0].timeCounter, 0.25f);
+  Tick(0.25);  // the clock runs on real time; the step, on game time, is nothing
   EXPECT_EQ(mover.transform().localPosition(), Vec3(0));
   time().timeScale = 1.0f;
   Tick(0.25);
-  // Distance 4 over the 0.5 s left, for 0.25 s of game time.
+  // Distance 4 over the 0.5 s left (the first tick counted), for 0.25 s of game time.
   ExpectVec(mover.transform().localPosition(), Vec3(0, 2, 0));
 }
 
@@ -454,14 +455,18 @@ TEST_F(AnimationManagerTest, ThrowingCallbackStopsNoOtherRecord) {
   });
   anim.RunAfterSomeTime(0.0f, [&] { called.push_back(3); });
   Object& cube = h.scene().CreateObject("Cube");
-  anim.AnimateScale(&cube, Vec3(2), 0.25f);
+  bool scaled = false;
+  anim.AnimateScale(&cube, Vec3(2), 0.25f, [&] { scaled = true; });
   Tick(0.25);
   EXPECT_EQ(called, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(cube.transform().localScale(), Vec3(2));
-  ASSERT_EQ(anim.animations.size(), 1u);  // the thrower left the list like the others
   ASSERT_EQ(h.engine().errors().entries().size(), 1u);
   EXPECT_EQ(h.engine().errors().entries()[0].where, "AnimationManager/AnimationManager.doAfterEnd");
   EXPECT_EQ(h.engine().errors().entries()[0].message, "broken step");
+  Tick(0.25);
+  EXPECT_TRUE(scaled);
+  EXPECT_EQ(called, (std::vector<int>{1, 2, 3}));  // the thrower left the list like the others
+  EXPECT_EQ(h.engine().errors().entries().size(), 1u);
 }
 
 TEST_F(AnimationManagerTest, LongPhysicsIntervalHoldsRecordsButNotTheShakeCoolDown) {
@@ -472,11 +477,12 @@ TEST_F(AnimationManagerTest, LongPhysicsIntervalHoldsRecordsButNotTheShakeCoolDo
   time().fixedDeltaTime = 1.5f;
   Ticks(4, 0.25);
   EXPECT_EQ(calls, 0);
-  EXPECT_FLOAT_EQ(anim.animations[0].timeCounter, 0.0f);
   EXPECT_EQ(cube.transform().localScale(), Vec3(1));
 
   time().fixedDeltaTime = 1.0f;  // not above the limit
-  Ticks(2, 0.25);
+  Tick(0.25);
+  EXPECT_EQ(cube.transform().localScale(), Vec3(1.5f));  // halfway: the clocks stood still
+  Tick(0.25);
   EXPECT_EQ(cube.transform().localScale(), Vec3(2));
   Tick(0.25);
   EXPECT_EQ(calls, 1);

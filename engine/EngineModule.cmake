@@ -1,0 +1,33 @@
+# engine_module(name [DEPENDS module...] [LIBS library...]): the static library engine_<name> from
+# the sources of the folder engine/<name>, linking the modules it depends on and the libraries
+# it names. A module may depend only on modules declared before it, so the order of the calls
+# is the order of the layers. Anything that does not fit stops the configure step: a module that
+# is silently left out only shows up later as a missing symbol or a test that never ran.
+
+function(engine_module name)
+  cmake_parse_arguments(M "" "" "DEPENDS;LIBS" ${ARGN})
+  if(M_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "engine module ${name}: unexpected arguments \"${M_UNPARSED_ARGUMENTS}\" "
+                        "(expected DEPENDS and LIBS)")
+  endif()
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+  if(NOT IS_DIRECTORY ${dir})
+    message(FATAL_ERROR "engine module ${name}: no folder ${dir}")
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    message(FATAL_ERROR "engine module ${name}: no sources (*.cpp) in ${dir}")
+  endif()
+  set(deps)
+  foreach(d IN LISTS M_DEPENDS)
+    if(NOT TARGET engine_${d})
+      message(FATAL_ERROR "engine module ${name}: depends on \"${d}\", which is not a module declared "
+                          "before it")
+    endif()
+    list(APPEND deps engine_${d})
+  endforeach()
+  add_library(engine_${name} STATIC ${srcs})
+  target_include_directories(engine_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(engine_${name} PUBLIC ${deps} ${M_LIBS} PRIVATE rollbridge_warnings)
+  set_property(GLOBAL APPEND PROPERTY ROLLBRIDGE_ENGINE_MODULES engine_${name})
+endfunction()
