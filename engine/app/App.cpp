@@ -18,6 +18,7 @@
 #include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Content.h"
+#include "engine/storage/Analytics.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Preferences.h"
 
@@ -84,6 +85,7 @@ class Run {
     Loop();
     if (recorder_) recorder_->Finish(engine.time().unscaledTime);
     if (!o.screenshot.empty() && !screenshotTaken_) TakeScreenshot();
+    SaveStorage();
     WriteReport();
     if (screenshotFailed_) return 1;
     if (o.strict && engine.errors().total() > 0) {
@@ -151,6 +153,20 @@ class Run {
     } catch (const std::exception& e) {
       std::cerr << game_.program << ": cannot write the screenshot: " << e.what() << "\n";
       screenshotFailed_ = true;
+    }
+  }
+
+  // The last chance for a save or an analytics line that failed to be written; what is still not
+  // on disk counts as an error of the run.
+  void SaveStorage() {
+    Engine& engine = *engine_;
+    if (auto* prefs = engine.FindModule<Preferences>()) {
+      if (std::string unsaved = prefs->Save(); !unsaved.empty())
+        engine.Report(nullptr, "preferences", unsaved);
+    }
+    if (auto* analytics = engine.FindModule<Analytics>()) {
+      if (std::string unsaved = analytics->Save(); !unsaved.empty())
+        engine.Report(nullptr, "analytics", unsaved);
     }
   }
 

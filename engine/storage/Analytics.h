@@ -29,6 +29,9 @@ class Analytics : public Module {
   // The events of this run, in order.
   const std::vector<nlohmann::json>& events() const { return events_; }
   const std::vector<std::string>& problems() const { return problems_; }
+  // Writes what is still waiting. Returns why some of this run's events are not queued, or an
+  // empty text when all are (or when the events are kept in memory by design).
+  virtual std::string Save() { return {}; }
   const std::string& sessionId() const { return sessionId_; }
 
  protected:
