@@ -33,6 +33,7 @@ std::filesystem::path ExecutableFolder() {
 namespace {
 
 constexpr double HeadlessFrame = 1.0 / 60.0;
+constexpr std::size_t ReportedEvents = 1000;
 constexpr double HeadlessEpoch = 1767225600.0;  // 2026-01-01 00:00 UTC: headless dates never vary
 
 class Run {
@@ -75,6 +76,10 @@ class Run {
     RegisterEngineComponents();
     if (game_.registerComponents) game_.registerComponents();
     InstallModules(engine, context_, window_ != nullptr || offscreen_ != nullptr);
+    // The report is all that reads the run's events back: without one none is kept in memory,
+    // with one the newest ReportedEvents.
+    if (auto* analytics = engine.FindModule<Analytics>())
+      analytics->SetEventsKept(o.report.empty() ? 0 : ReportedEvents);
     if (game_.onEngineReady) game_.onEngineReady(engine, context_);
 
     if (!o.replay.empty()) replay_ = Replay::Load(o.replay);

@@ -178,9 +178,9 @@ void FileAnalytics::Flush() {
 std::string FileAnalytics::Save() {
   if (readOnly_) return {};  // reported when the folder was found taken
   if (!persisting_) {
-    return events().empty() ? std::string()
-                            : "this run's " + std::to_string(events().size()) +
-                                  " event(s) were not queued: " + whyNotPersisting_;
+    return eventCount() == 0 ? std::string()
+                             : "this run's " + std::to_string(eventCount()) +
+                                   " event(s) were not queued: " + whyNotPersisting_;
   }
   if (!pending_.empty() || rewriteNeeded_) Flush();
   if (!pending_.empty()) {
