@@ -1,5 +1,5 @@
-// What a run does with the player's saves when writing them fails, and when a second game is
-// started on the same data folder.
+// What a run does with the player's saves and its outputs when writing them fails, and when a
+// second game is started on the same data folder.
 
 #include <gtest/gtest.h>
 
@@ -107,6 +107,49 @@ TEST(Saves, AFailureThatRemainsAtExitIsAnErrorOfTheRun) {
     }
     const bool queued = std::find(c.errors.begin(), c.errors.end(), "analytics") == c.errors.end();
     EXPECT_EQ(ReadFile(data + "/analytics.jsonl").find("level_started") != std::string::npos, queued);
+  }
+}
+
+// A report that the disk cannot take whole fails the run and leaves nothing under its name (an
+// earlier report stays as it was), nor a temporary beside it.
+TEST(Outputs, AReportCutShortLeavesNothingUnderItsName) {
+  struct Case {
+    const char* what;
+    FailingCall::Call call;
+    bool earlier;  // a report from an earlier run is there
+  };
+  const Case cases[] = {
+      {"the disk full", FailingCall::Call::Write, false},
+      {"the sync failing", FailingCall::Call::Fsync, true},
+      {"the rename failing", FailingCall::Call::Rename, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir("report");
+    const std::string report = dir / "report.json";
+    if (c.earlier) WriteFile(report, "earlier\n");
+    std::string err;
+    int code = 0;
+    {
+      FailingCall failing(c.call, ENOSPC, "report.json");
+      code = RunHere({"--headless", "--seconds", "0.2", "--data-dir", dir / "data", "--report", report}, err);
+    }
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find("cannot write the report to " + report + ": " + std::strerror(ENOSPC)),
+              std::string::npos)
+        << err;
+    if (c.earlier) {
+      EXPECT_EQ(ReadFile(report), "earlier\n");
+    } else {
+      EXPECT_FALSE(fs::exists(report));
+    }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected =
+        c.earlier ? std::vector<std::string>{"data", "report.json"} : std::vector<std::string>{"data"};
+    EXPECT_EQ(names, expected);
   }
 }
 
