@@ -348,7 +348,7 @@ InputEvent Replay::EventOf(const Entry& e) {
 void Replay::ApplyFrame(double frameTime, Vec2 screenSize, Input& input) {
   clock_ = frameTime;
   const Vec2 centre = screenSize * 0.5f;
-  for (;;) {
+  for (std::size_t applied = 0; applied < MaxEventsPerFrame; ++applied) {
     const bool release =
         !releases_.empty() && (next_ >= entries_.size() || releases_.front().t <= entries_[next_].t);
     if (release) {

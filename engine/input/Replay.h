@@ -64,6 +64,9 @@ class Replay {
   static constexpr double MaxSeconds = 86400.0;
   // The largest replay file read; a larger one is refused before it is read.
   static constexpr std::uint64_t MaxFileBytes = std::uint64_t{256} << 20;
+  // The most events one frame takes in (a recorded frame holds a handful); those past it follow
+  // in the next frames, in order, so that a file of millions at one time never floods a frame.
+  static constexpr std::size_t MaxEventsPerFrame = 10000;
 
   // Raises FileNotFound for a missing file, ReplayError for a bad line, Error when unreadable,
   // not a regular file, or larger than MaxFileBytes.
@@ -71,8 +74,8 @@ class Replay {
   static Replay Parse(std::istream& in, std::string sourceName);
 
   // Feeds every event due by `frameTime` (real time at the end of the frame about to run:
-  // Time::unscaledTime plus the frame's delta) into `input`, in order. Call after
-  // Input::BeginFrame(). `screenSize` is the game's resolution, for swipes.
+  // Time::unscaledTime plus the frame's delta) into `input`, in order, up to MaxEventsPerFrame.
+  // Call after Input::BeginFrame(). `screenSize` is the game's resolution, for swipes.
   void ApplyFrame(double frameTime, Vec2 screenSize, Input& input);
   // Every event has been applied, and the run has reached the replay's end mark if it has one.
   bool finished() const {

@@ -365,6 +365,24 @@ TEST(Replay, EventsAreHeldInAboutTwiceTheFileAtMost) {
   std::filesystem::remove_all(dir);
 }
 
+// Millions of events at one time never flood a frame: each frame takes at most 10,000 of them, the
+// rest follow in the next frames, in the file's order.
+TEST(Replay, AFrameTakesAtMostTenThousandEvents) {
+  std::string text;
+  for (int i = 0; i < 25000; ++i)
+    text += std::string("{\"t\": 0, \"key\": \"") + (i % 2 == 0 ? "A" : "B") + "\"}\n";
+  text += "{\"t\": 0, \"swipe\": \"Up\"}\n";
+  Replay replay = ParseText(text);
+  const auto frames = Play(replay, 12, 1.0 / 60.0);
+  const std::vector<std::size_t> sizes = {10000, 10000, 5001, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+  for (std::size_t f = 0; f < frames.size(); ++f)
+    EXPECT_EQ(frames[f].size(), sizes[f]) << "frame " << f + 1;
+  EXPECT_EQ(frames[1].front(), InputEvent::KeyDown("A"));  // the 10,001st line
+  EXPECT_EQ(frames[2].back(), InputEvent::MouseDown(0, {360, 780}));
+  EXPECT_EQ(frames[5].front(), InputEvent::MouseUp(0, {360, 1080}));  // 0.1 s after the line
+  EXPECT_TRUE(replay.finished());
+}
+
 // What Load takes: a regular file of at most 256 MiB. A pipe never hangs it, a device never
 // fills the memory.
 TEST(Replay, LoadTakesOnlyARegularFileOfAtMostTheLimit) {
