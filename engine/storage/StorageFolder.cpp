@@ -100,7 +100,7 @@ std::string StorageFolder::Create() const {
 }
 
 std::filesystem::path StorageFolder::Target(std::string_view name) const {
-  const std::filesystem::path named = File(name);
+  std::filesystem::path named = File(name);
   std::filesystem::path p = named;
   for (int hop = 0; hop < 40; ++hop) {
     struct stat st {};
