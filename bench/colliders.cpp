@@ -24,24 +24,23 @@ nlohmann::json Box(int i) {
   return {{"type", "BoxCollider"}, {"center", {i % 100, 0, i / 100}}, {"isTrigger", i % 2 == 0}};
 }
 
-// One object holding `count` colliders, or (`spread`) one object with a child per collider.
+// One object holding `count` colliders, or (`spread`) none: its parts are built one by one.
 nlohmann::json Entry(int count, bool body, bool spread) {
   nlohmann::json components = nlohmann::json::array();
   if (body) components.push_back({{"type", "RigidBody"}, {"isKinematic", true}});
-  nlohmann::json children = nlohmann::json::array();
-  for (int i = 0; i < count; ++i) {
-    if (spread) {
-      children.push_back({{"name", "Part"}, {"components", {Box(i)}}});
-    } else {
-      components.push_back(Box(i));
-    }
-  }
-  return {{"name", "Crowded"}, {"components", components}, {"children", children}};
+  for (int i = 0; i < count && !spread; ++i)
+    components.push_back(Box(i));
+  return {{"name", "Crowded"}, {"components", components}};
 }
 
 void StartUp(benchmark::State& state, bool body, bool spread) {
   engine::RegisterEngineComponents();
-  const nlohmann::json entry = Entry(static_cast<int>(state.range(0)), body, spread);
+  const int count = static_cast<int>(state.range(0));
+  const nlohmann::json entry = Entry(count, body, spread);
+  // An object a collider, each its own entry: one template or scene may hold only 10,000 objects.
+  std::vector<nlohmann::json> parts;
+  for (int i = 0; i < count && spread; ++i)
+    parts.push_back({{"name", "Part"}, {"components", {Box(i)}}});
   for (auto _ : state) {
     state.PauseTiming();
     auto e = std::make_unique<engine::Engine>();
@@ -50,6 +49,8 @@ void StartUp(benchmark::State& state, bool body, bool spread) {
     state.ResumeTiming();
     std::vector<std::unique_ptr<engine::Object>> roots;
     roots.push_back(content.BuildObject(entry, "bench.json", "/root"));
+    for (const nlohmann::json& part : parts)
+      roots.back()->AddDetachedChild(content.BuildObject(part, "bench.json", "/part"));
     e->scene().Load(std::move(roots));
     e->PhysicsStep();
     benchmark::DoNotOptimize(world.colliderCount());
