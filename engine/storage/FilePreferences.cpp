@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/Errors.h"
+
 namespace engine {
 namespace {
 
@@ -93,7 +95,8 @@ void FilePreferences::Load() {
       if (!root.is_object())
         problem = file().string() + " holds " + KindOf(root) + ", not an object of settings";
     } catch (const nlohmann::json::parse_error& e) {
-      problem = file().string() + " is not valid JSON (" + WithoutExceptionTag(e.what()) + ")";
+      problem =
+          file().string() + " is not valid JSON (" + ShortenMessage(WithoutExceptionTag(e.what())) + ")";
     }
   }
   if (!problem.empty() && access_ == Access::ReadOnly) {
@@ -125,7 +128,7 @@ void FilePreferences::Load() {
       values.insert_or_assign(key, number);
     } else {
       keepAsideBeforeWrite_ = true;
-      Report(file().string() + ": \"" + key + "\" holds " + KindOf(value) +
+      Report(file().string() + ": " + QuoteValue(key) + " holds " + KindOf(value) +
              ", not a 32-bit whole number or a text; left out" +
              (access_ == Access::ReadWrite ? " (the file is kept aside before it is rewritten)" : ""));
     }
