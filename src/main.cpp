@@ -47,6 +47,8 @@ void ReportGame(engine::Engine& engine, nlohmann::json& report) {
   if (auto* analytics = engine.FindModule<engine::Analytics>()) {
     for (const auto& e : analytics->events())
       report["analytics"].push_back(e);
+    // The oldest events let go to keep a long run's memory flat.
+    report["analyticsDropped"] = analytics->eventsDropped();
   }
   AddUiToReport(engine, report);
   AddRollToReport(engine, report);

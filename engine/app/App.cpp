@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "engine/app/Modules.h"
 #include "engine/app/SdlWindow.h"
@@ -17,8 +19,11 @@
 #include "engine/input/ReplayRecorder.h"
 #include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/Assets.h"
 #include "engine/resources/Content.h"
+#include "engine/storage/Analytics.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/OutputFile.h"
 #include "engine/storage/Preferences.h"
 
 namespace engine {
@@ -73,6 +78,10 @@ class Run {
     RegisterEngineComponents();
     if (game_.registerComponents) game_.registerComponents();
     InstallModules(engine, context_, window_ != nullptr || offscreen_ != nullptr);
+    // The report is all that reads the run's events back: without one none is kept in memory,
+    // with one the newest ReportedEvents.
+    if (auto* analytics = engine.FindModule<Analytics>())
+      analytics->SetEventsKept(o.KeepsReport() ? AppOptions::ReportedEvents : 0);
     if (game_.onEngineReady) game_.onEngineReady(engine, context_);
 
     if (!o.replay.empty()) replay_ = Replay::Load(o.replay);
@@ -83,8 +92,10 @@ class Run {
     Loop();
     if (recorder_) recorder_->Finish(engine.time().unscaledTime);
     if (!o.screenshot.empty() && !screenshotTaken_) TakeScreenshot();
+    SaveStorage();
     WriteReport();
-    if (screenshotFailed_) return 1;
+    // An output asked for that is not there whole is a failed run, whatever else went well.
+    if (screenshotFailed_ || reportFailed_) return 1;
     if (o.strict && engine.errors().total() > 0) {
       std::cerr << game_.program << ": " << engine.errors().total() << " error(s) were reported (--strict)\n";
       return 3;
@@ -145,11 +156,31 @@ class Run {
     screenshotTaken_ = true;
     Renderer& renderer = engine_->GetModule<Renderer>();
     if (!window_) renderer.Render(0, 0);
+    const std::string& path = context_.options.screenshot;
+    std::string error;
     try {
-      renderer.Screenshot(context_.options.screenshot);
+      const std::vector<std::uint8_t> png = EncodePng(renderer.CapturePixels());
+      error = WriteOutputFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
     } catch (const std::exception& e) {
-      std::cerr << game_.program << ": cannot write the screenshot: " << e.what() << "\n";
+      error = e.what();
+    }
+    if (!error.empty()) {
+      std::cerr << game_.program << ": cannot write the screenshot to " << path << ": " << error << "\n";
       screenshotFailed_ = true;
+    }
+  }
+
+  // The last chance for a save or an analytics line that failed to be written; what is still not
+  // on disk counts as an error of the run.
+  void SaveStorage() {
+    Engine& engine = *engine_;
+    if (auto* prefs = engine.FindModule<Preferences>()) {
+      if (std::string unsaved = prefs->Save(); !unsaved.empty())
+        engine.Report(nullptr, "preferences", unsaved);
+    }
+    if (auto* analytics = engine.FindModule<Analytics>()) {
+      if (std::string unsaved = analytics->Save(); !unsaved.empty())
+        engine.Report(nullptr, "analytics", unsaved);
     }
   }
 
@@ -176,9 +207,10 @@ class Run {
     }
     if (auto* prefs = engine.FindModule<Preferences>()) r["prefs"] = prefs->Snapshot();
     if (game_.report) game_.report(engine, r);
-    std::ofstream out(path);
-    out << r.dump(2) << "\n";
-    if (!out) std::cerr << game_.program << ": cannot write the report to " << path << "\n";
+    if (std::string error = WriteOutputFile(path, r.dump(2) + "\n"); !error.empty()) {
+      std::cerr << game_.program << ": cannot write the report to " << path << ": " << error << "\n";
+      reportFailed_ = true;
+    }
   }
 
   const GameDescription& game_;
@@ -187,6 +219,7 @@ class Run {
   std::unique_ptr<OffscreenGlContext> offscreen_;
   bool screenshotTaken_ = false;
   bool screenshotFailed_ = false;
+  bool reportFailed_ = false;
   std::unique_ptr<Engine> engine_;
   std::optional<Replay> replay_;
   std::unique_ptr<ReplayRecorder> recorder_;
@@ -222,6 +255,16 @@ int RunApp(int argc, char** argv, const GameDescription& game) {
     return 1;
   }
   context.dataDir = o.dataDir.empty() ? DefaultDataFolder() : std::filesystem::path(o.dataDir);
+  // Outputs never make folders: one that cannot be written is said before the run, not after it.
+  for (const auto& [what, path] : {std::pair<const char*, const std::string&>{"the report", o.report},
+                                   {"the screenshot", o.screenshot},
+                                   {"the recording", o.record}}) {
+    if (path.empty()) continue;
+    if (std::string problem = OutputPathProblem(path); !problem.empty()) {
+      std::cerr << game.program << ": cannot write " << what << " to " << path << ": " << problem << "\n";
+      return 1;
+    }
+  }
 
   try {
     Run run(game, context);

@@ -16,6 +16,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Content.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/FileAnalytics.h"
 #include "engine/storage/FilePreferences.h"
 #include "engine/tween/Tweens.h"
@@ -37,9 +38,18 @@ void RegisterEngineComponents() {
 void InstallModules(Engine& engine, const AppContext& context, bool gl) {
   engine.EmplaceModule<Content>(context.contentDir);
   engine.EmplaceModule<Input>();
-  engine.EmplaceModule<FilePreferences>(context.dataDir);
-  engine.AddModule(
-      std::make_unique<FileAnalytics>(context.dataDir, [&engine] { return engine.WallClockNow(); }));
+  // A second game on the same data folder plays from memory rather than overwrite the saves of
+  // the first. The lock goes before the stores, so that it is released after their last save.
+  const DataFolderLock& lock = engine.EmplaceModule<DataFolderLock>(context.dataDir);
+  const bool shared = lock.takenByAnother();
+  engine.EmplaceModule<FilePreferences>(
+      context.dataDir, WallClock{}, nullptr,
+      shared ? FilePreferences::Access::ReadOnly : FilePreferences::Access::ReadWrite);
+  engine.AddModule(std::make_unique<FileAnalytics>(
+      context.dataDir, [&engine] { return engine.WallClockNow(); }, "", FileAnalytics::DefaultMaxBytes,
+      nullptr, shared));
+  if (shared)
+    engine.Report(nullptr, "storage", lock.problem() + "; this run plays from memory and saves nothing");
   // Agents move their objects before the physics world steps, so that contacts see where they went.
   engine.EmplaceModule<NavWorld>(engine);
   engine.EmplaceModule<PhysicsWorld>();

@@ -33,23 +33,56 @@ std::vector<long long> Numbers(const std::string& option, const std::string& val
 
 }  // namespace
 
-double ParsePositiveSeconds(const std::string& option, const std::string& value) {
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(value.c_str(), &end);
-  if (value.empty() || end != value.c_str() + value.size() || errno != 0 || !std::isfinite(v) || v <= 0.0) {
-    Bad(option, "a positive number of seconds", value);
+namespace {
+
+// A number as a person writes one: digits with an optional point and exponent (2, 0.5, .5, 1e3).
+// strtod alone would also take leading blanks, a sign, hexadecimal, "inf" and "nan".
+bool PlainDecimal(const std::string& v) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9')
+      ++i;
+    return i - start;
+  };
+  std::size_t mantissa = digits();
+  if (i < v.size() && v[i] == '.') {
+    ++i;
+    mantissa += digits();
   }
+  if (mantissa == 0) return false;
+  if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+    ++i;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == v.size();
+}
+
+double ParseSeconds(const std::string& option, const std::string& value, const std::string& expected,
+                    bool zeroAllowed) {
+  if (!PlainDecimal(value)) Bad(option, expected, value);
+  errno = 0;
+  const double v = std::strtod(value.c_str(), nullptr);
+  if (errno != 0 || !std::isfinite(v) || v < 0.0 || (v == 0.0 && !zeroAllowed)) Bad(option, expected, value);
   return v;
 }
 
+}  // namespace
+
+double ParsePositiveSeconds(const std::string& option, const std::string& value) {
+  return ParseSeconds(option, value, "a positive number of seconds", false);
+}
+
 long long ParseInteger(const std::string& option, const std::string& value, long long min, long long max) {
-  char* end = nullptr;
+  const std::string expected = "a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+  // Digits only, with a minus where one may stand: no blanks, no plus, no other base.
+  const std::size_t start = (min < 0 && !value.empty() && value[0] == '-') ? 1 : 0;
+  if (value.size() == start || value.find_first_not_of("0123456789", start) != std::string::npos)
+    Bad(option, expected, value);
   errno = 0;
-  const long long v = std::strtoll(value.c_str(), &end, 10);
-  if (value.empty() || end != value.c_str() + value.size() || errno != 0 || v < min || v > max) {
-    Bad(option, "a whole number from " + std::to_string(min) + " to " + std::to_string(max), value);
-  }
+  const long long v = std::strtoll(value.c_str(), nullptr, 10);
+  if (errno != 0 || v < min || v > max) Bad(option, expected, value);
   return v;
 }
 
@@ -68,7 +101,17 @@ AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<
     auto value = [&]() -> std::string {
       if (inlineValue) return *inlineValue;
       if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+      // The next option is not this one's value (`--report --seconds 1`); a value that does start
+      // with two dashes can be given as --option=value.
+      if (args[i + 1].rfind("--", 0) == 0)
+        throw UsageError(arg + " needs a value, not the option '" + args[i + 1] + "' (see --help)");
       return args[++i];
+    };
+    // A file to read or write: never empty.
+    auto file = [&]() -> std::string {
+      std::string v = value();
+      if (v.empty()) throw UsageError(arg + " expects a file name, got ''");
+      return v;
     };
     auto flag = [&] {
       if (inlineValue) throw UsageError(arg + " takes no value");
@@ -94,11 +137,11 @@ AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<
     } else if (arg == "--seconds") {
       o.seconds = ParsePositiveSeconds(arg, value());
     } else if (arg == "--replay") {
-      o.replay = value();
+      o.replay = file();
     } else if (arg == "--record") {
-      o.record = value();
+      o.record = file();
     } else if (arg == "--report") {
-      o.report = value();
+      o.report = file();
     } else if (arg == "--device") {
       const std::string v = value();
       const auto n = Numbers(arg, v, 'x', 2, "WIDTHxHEIGHT such as 1080x2340");
@@ -112,14 +155,9 @@ AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<
       o.safeArea = Rect{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
                         static_cast<float>(n[3])};
     } else if (arg == "--screenshot") {
-      o.screenshot = value();
+      o.screenshot = file();
     } else if (arg == "--at") {
-      const std::string v = value();
-      char* end = nullptr;
-      const double t = std::strtod(v.c_str(), &end);
-      if (v.empty() || end != v.c_str() + v.size() || !std::isfinite(t) || t < 0.0)
-        Bad(arg, "a time in seconds", v);
-      o.screenshotAt = t;
+      o.screenshotAt = ParseSeconds(arg, value(), "a time in seconds", true);
     } else {
       bool matched = false;
       for (const auto& option : extra) {

@@ -37,6 +37,12 @@ struct AppOptions {
   std::string replay;
   std::string record;
   std::string report;
+  // The browser's page reads the report whenever it likes, so a run there keeps what a report
+  // needs as if --report were given.
+  bool reportOnRequest = false;
+  bool KeepsReport() const { return reportOnRequest || !report.empty(); }
+  // How many of a run's newest analytics events a report lists.
+  static constexpr std::size_t ReportedEvents = 1000;
   int deviceWidth = 1080;
   int deviceHeight = 2340;
   std::optional<Rect> safeArea;  // device pixels, origin bottom left

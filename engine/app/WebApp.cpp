@@ -74,6 +74,8 @@ class WebRun {
     RegisterEngineComponents();
     if (game_.registerComponents) game_.registerComponents();
     InstallModules(engine, context_, true);
+    if (auto* analytics = engine.FindModule<Analytics>())
+      analytics->SetEventsKept(AppOptions::ReportedEvents);
     if (game_.onEngineReady) game_.onEngineReady(engine, context_);
     sync_ = std::make_unique<WebSync>(context_.dataDir);
     engine.scene().Load(engine.GetModule<Content>().LoadScene(game_.bootScene));
@@ -237,6 +239,7 @@ int RunApp(int argc, char** argv, const GameDescription& game) {
   AppContext context;
   try {
     context.options = ParseOptions(args, game.options);
+    context.options.reportOnRequest = true;
     if (game.checkOptions) game.checkOptions(context.options);
     const AppOptions& o = context.options;
     if (o.headless || !o.replay.empty() || !o.record.empty() || !o.report.empty() || !o.screenshot.empty())

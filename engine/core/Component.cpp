@@ -8,7 +8,7 @@
 namespace engine {
 
 Component::Component(const Component& other)
-    : detail::Tracked(other), type_(other.type_), enabled_(other.enabled_) {}
+    : detail::Tracked(other), type_(other.type_), enabled_(other.enabled_), source_(other.source_) {}
 
 Transform& Component::transform() const {
   return owner_->transform();

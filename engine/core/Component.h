@@ -19,6 +19,12 @@ class FieldReader;
 class Component;
 struct ComponentType;
 
+// Where content defined a component: the file and the JSON path of its entry.
+struct ContentSource {
+  std::string file;
+  std::string path;
+};
+
 // What a contact hook is told about the other side, read at delivery.
 struct Contact {
   Object* other = nullptr;             // the object that carries the other collider
@@ -71,6 +77,10 @@ class Component : public detail::Tracked {
 
   // Reads the fields that content may set. Unknown fields are refused by the loader.
   virtual void ReadFields(FieldReader&) {}
+  // Where content defined this component (copies keep it), so that a problem found later with
+  // what the file holds can name the file; nullptr for a component made in code.
+  const ContentSource* source() const { return source_.get(); }
+  void SetSource(std::shared_ptr<const ContentSource> source) { source_ = std::move(source); }
 
  private:
   friend class Object;
@@ -83,6 +93,7 @@ class Component : public detail::Tracked {
   bool startQueued_ = false;
   bool enabledState_ = false;  // OnEnable was called and OnDisable not yet
   bool dead_ = false;
+  std::shared_ptr<const ContentSource> source_;
 };
 
 }  // namespace engine

@@ -2,8 +2,10 @@
 
 // The error types the engine and the game raise. Each names what was wrong.
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -61,5 +63,14 @@ class ContentError : public Error {
   std::string file_;
   std::string jsonPath_;
 };
+
+// A value from a file as an error message shows it: in double quotes, control characters escaped
+// (\n, \t, \u0000...), and no more than `most` bytes of it, cut at a character's start, with the
+// whole length said when it was cut: "aaaa..." (100000000 bytes). Messages stay short and whole
+// whatever a file holds.
+std::string QuoteValue(std::string_view value, std::size_t most = 40);
+// The same escaping and cutting for a text made by a library from such a value (a JSON parser's
+// message, which repeats the token it stopped at), without the quotes.
+std::string ShortenMessage(std::string_view message, std::size_t most = 160);
 
 }  // namespace engine

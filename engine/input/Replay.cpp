@@ -5,12 +5,13 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/RegularFile.h"
 
 namespace engine {
 
@@ -18,8 +19,9 @@ namespace {
 
 using nlohmann::json;
 
+// Field names are the format's own; values come from the file and are shown short and escaped.
 std::string Quoted(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
+  return QuoteValue(s);
 }
 
 std::string ShortestText(double v) {
@@ -29,17 +31,17 @@ std::string ShortestText(double v) {
 }
 
 // What each event kind may carry besides "t" and its own name.
-struct Kind {
+struct LineKind {
   const char* name;
   std::initializer_list<const char*> fields;
 };
-const Kind Kinds[] = {
+const LineKind LineKinds[] = {
     {"mouse", {"x", "y", "button"}}, {"touch", {"id", "x", "y"}}, {"key", {}}, {"swipe", {}}, {"end", {}},
 };
 
 bool KnownField(const std::string& field) {
   if (field == "t") return true;
-  for (const Kind& k : Kinds) {
+  for (const LineKind& k : LineKinds) {
     if (field == k.name) return true;
     for (const char* f : k.fields) {
       if (field == f) return true;
@@ -110,7 +112,8 @@ class LineReader {
     if (message.rfind("[json.exception.", 0) == 0 && bracket != std::string::npos)
       message.erase(0, bracket + 2);
     if (message.rfind("parse error at line 1, ", 0) == 0) message.erase(0, 23);
-    return message;
+    // The parser repeats the token it stopped at, which may be a whole line long.
+    return ShortenMessage(message);
   }
 
   const std::string& source_;
@@ -145,56 +148,6 @@ T Choose(const LineReader& reader, const json& line, const char* field, const Na
   reader.Fail(Quoted(field) + " must be " + expected);
 }
 
-enum class MouseAction { Down, Up, Move };
-
-void ReadEvent(const LineReader& reader, const json& line, const Kind& kind, double t,
-               std::vector<ReplayEvent>& events) {
-  const int at = reader.line();
-  const std::string_view name = kind.name;
-  if (name == "mouse") {
-    static const Named<MouseAction> actions[] = {
-        {"down", MouseAction::Down}, {"up", MouseAction::Up}, {"move", MouseAction::Move}};
-    const MouseAction action = Choose(reader, line, "mouse", actions);
-    int button = 0;
-    if (line.contains("button")) {
-      if (action == MouseAction::Move) reader.Fail("\"button\" does not belong to a mouse move");
-      button = reader.Whole(line, "button", 0, Input::MouseButtonCount - 1,
-                            "a whole number from 0 to " + std::to_string(Input::MouseButtonCount - 1));
-    }
-    const Vec2 p{reader.Coordinate(line, "x"), reader.Coordinate(line, "y")};
-    const InputEvent e = action == MouseAction::Down ? InputEvent::MouseDown(button, p)
-                         : action == MouseAction::Up ? InputEvent::MouseUp(button, p)
-                                                     : InputEvent::MouseMove(p);
-    events.push_back({t, e, false, at});
-  } else if (name == "touch") {
-    static const Named<TouchPhase> phases[] = {{"began", TouchPhase::Began},
-                                               {"moved", TouchPhase::Moved},
-                                               {"stationary", TouchPhase::Stationary},
-                                               {"ended", TouchPhase::Ended},
-                                               {"cancelled", TouchPhase::Canceled}};
-    const TouchPhase phase = Choose(reader, line, "touch", phases);
-    const int id = reader.Whole(line, "id", INT_MIN, INT_MAX, "a whole number");
-    const Vec2 p{reader.Coordinate(line, "x"), reader.Coordinate(line, "y")};
-    events.push_back({t, InputEvent::TouchAt(id, phase, p), false, at});
-  } else if (name == "key") {
-    const auto& value = line.at("key");
-    if (!value.is_string()) reader.Fail("\"key\" must be a key name such as \"H\"");
-    const auto key = NormaliseKeyName(value.get<std::string>());
-    if (!key) {
-      reader.Fail("unknown key " + Quoted(value.get<std::string>()) +
-                  " (keys are A to Z, 0 to 9, Space, Escape, Return, Left, Right, Up and Down)");
-    }
-    events.push_back({t, InputEvent::KeyDown(*key), false, at});
-  } else {
-    const float d = Replay::SwipeDistance;
-    static const Named<Vec2> directions[] = {
-        {"Up", {0.0f, d}}, {"Down", {0.0f, -d}}, {"Left", {-d, 0.0f}}, {"Right", {d, 0.0f}}};
-    const Vec2 towards = Choose(reader, line, "swipe", directions);
-    events.push_back({t, InputEvent::MouseDown(0, {0.0f, 0.0f}), true, at});
-    events.push_back({t + Replay::SwipeDuration, InputEvent::MouseUp(0, towards), true, at});
-  }
-}
-
 }  // namespace
 
 ReplayError::ReplayError(std::string source, int line, std::string problem)
@@ -203,30 +156,18 @@ ReplayError::ReplayError(std::string source, int line, std::string problem)
       line_(line),
       problem_(std::move(problem)) {}
 
-Replay Replay::Load(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec))
-    throw FileNotFound(path.string(), path.string() + ": no such replay file");
-  if (std::filesystem::is_directory(path, ec))
-    throw Error(path.string() + ": is a folder, not a replay file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error(path.string() + ": cannot open the replay file");
-  return Parse(in, path.string());
-}
+// Reads a replay line by line into the replay's entries.
+class Replay::Reader {
+ public:
+  explicit Reader(Replay& replay) : replay_(replay) {}
 
-Replay Replay::Parse(std::istream& in, std::string sourceName) {
-  Replay replay;
-  replay.source_ = std::move(sourceName);
-  std::string raw;
-  int lineNumber = 0;
-  std::optional<double> previousT;
-  while (std::getline(in, raw)) {
-    ++lineNumber;
-    if (lineNumber == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
+  void Line(std::string raw) {
+    ++lineNumber_;
+    if (lineNumber_ == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
     const std::string text = Trimmed(raw);
-    if (text.empty() || text[0] == '#') continue;
+    if (text.empty() || text[0] == '#') return;
 
-    const LineReader reader(replay.source_, lineNumber);
+    const LineReader reader(replay_.source_, lineNumber_);
     const json line = reader.ParseObject(text);
     for (const auto& item : line.items()) {
       if (!KnownField(item.key())) reader.Fail("unknown field " + Quoted(item.key()));
@@ -234,14 +175,18 @@ Replay Replay::Parse(std::istream& in, std::string sourceName) {
 
     const double t = reader.Number(line, "t");
     if (t < 0.0) reader.Fail("\"t\" must not be negative");
-    if (previousT && t < *previousT) {
-      reader.Fail("\"t\" is " + ShortestText(t) + ", earlier than the line before (" +
-                  ShortestText(*previousT) + "); times must not go backwards");
+    if (t > MaxSeconds) {
+      reader.Fail("\"t\" is " + ShortestText(t) + ", past the longest a replay may run (" +
+                  ShortestText(MaxSeconds) + " s, a day)");
     }
-    previousT = t;
+    if (previousT_ && t < *previousT_) {
+      reader.Fail("\"t\" is " + ShortestText(t) + ", earlier than the line before (" +
+                  ShortestText(*previousT_) + "); times must not go backwards");
+    }
+    previousT_ = t;
 
-    const Kind* kind = nullptr;
-    for (const Kind& k : Kinds) {
+    const LineKind* kind = nullptr;
+    for (const LineKind& k : LineKinds) {
       if (!line.contains(k.name)) continue;
       if (kind != nullptr)
         reader.Fail(std::string("one event per line: both ") + Quoted(kind->name) + " and " + Quoted(k.name) +
@@ -260,33 +205,186 @@ Replay Replay::Parse(std::istream& in, std::string sourceName) {
 
     if (std::string_view(kind->name) == "end") {
       if (!line.at("end").is_boolean() || !line.at("end").get<bool>()) reader.Fail("\"end\" must be true");
-      if (replay.end_) reader.Fail("a replay has one \"end\" line");
-      replay.end_ = t;
-      continue;
+      if (replay_.end_) reader.Fail("a replay has one \"end\" line");
+      replay_.end_ = t;
+      return;
     }
-    if (replay.end_) reader.Fail("no event may follow the \"end\" line");
-    ReadEvent(reader, line, *kind, t, replay.events_);
+    if (replay_.end_) reader.Fail("no event may follow the \"end\" line");
+    replay_.entries_.push_back(Read(reader, line, *kind, t));
+    const Entry& e = replay_.entries_.back();
+    replay_.lastTime_ = std::max(replay_.lastTime_, e.kind == Replay::Kind::Swipe ? t + SwipeDuration : t);
   }
-  if (in.bad()) throw Error(replay.source_ + ": reading failed after line " + std::to_string(lineNumber));
-  // A swipe's release lands after lines that follow it; equal times keep the file's order.
-  std::stable_sort(replay.events_.begin(), replay.events_.end(),
-                   [](const ReplayEvent& a, const ReplayEvent& b) { return a.t < b.t; });
+
+  int lineNumber() const { return lineNumber_; }
+
+ private:
+  enum class MouseAction { Down, Up, Move };
+
+  Entry Read(const LineReader& reader, const json& line, const LineKind& kind, double t) const {
+    Entry e{t, {0.0f, 0.0f}, 0, static_cast<std::uint32_t>(reader.line()), Replay::Kind::Key, 0};
+    const std::string_view name = kind.name;
+    if (name == "mouse") {
+      static const Named<MouseAction> actions[] = {
+          {"down", MouseAction::Down}, {"up", MouseAction::Up}, {"move", MouseAction::Move}};
+      const MouseAction action = Choose(reader, line, "mouse", actions);
+      if (line.contains("button")) {
+        if (action == MouseAction::Move) reader.Fail("\"button\" does not belong to a mouse move");
+        e.code = reader.Whole(line, "button", 0, Input::MouseButtonCount - 1,
+                              "a whole number from 0 to " + std::to_string(Input::MouseButtonCount - 1));
+      }
+      e.position = {reader.Coordinate(line, "x"), reader.Coordinate(line, "y")};
+      e.kind = action == MouseAction::Down ? Replay::Kind::MouseDown
+               : action == MouseAction::Up ? Replay::Kind::MouseUp
+                                           : Replay::Kind::MouseMove;
+    } else if (name == "touch") {
+      static const Named<TouchPhase> phases[] = {{"began", TouchPhase::Began},
+                                                 {"moved", TouchPhase::Moved},
+                                                 {"stationary", TouchPhase::Stationary},
+                                                 {"ended", TouchPhase::Ended},
+                                                 {"cancelled", TouchPhase::Canceled}};
+      e.phase = static_cast<std::uint8_t>(Choose(reader, line, "touch", phases));
+      e.code = reader.Whole(line, "id", INT_MIN, INT_MAX, "a whole number");
+      e.position = {reader.Coordinate(line, "x"), reader.Coordinate(line, "y")};
+      e.kind = Replay::Kind::Touch;
+    } else if (name == "key") {
+      const auto& value = line.at("key");
+      if (!value.is_string()) reader.Fail("\"key\" must be a key name such as \"H\"");
+      const auto key = NormaliseKeyName(value.get<std::string>());
+      if (!key) {
+        reader.Fail("unknown key " + Quoted(value.get<std::string>()) +
+                    " (keys are A to Z, 0 to 9, Space, Escape, Return, Left, Right, Up and Down)");
+      }
+      const auto& names = KeyNames();
+      e.code = static_cast<std::int32_t>(std::find(names.begin(), names.end(), *key) - names.begin());
+      e.kind = Replay::Kind::Key;
+    } else {
+      const float d = SwipeDistance;
+      static const Named<Vec2> directions[] = {
+          {"Up", {0.0f, d}}, {"Down", {0.0f, -d}}, {"Left", {-d, 0.0f}}, {"Right", {d, 0.0f}}};
+      e.position = Choose(reader, line, "swipe", directions);
+      e.kind = Replay::Kind::Swipe;
+    }
+    return e;
+  }
+
+  Replay& replay_;
+  int lineNumber_ = 0;
+  std::optional<double> previousT_;
+};
+
+Replay Replay::Load(const std::filesystem::path& path) {
+  RegularFile file(path, MaxFileBytes);
+  switch (file.status()) {
+    case RegularFile::Status::Open:
+      break;
+    case RegularFile::Status::Missing:
+      throw FileNotFound(path.string(), path.string() + ": no such replay file");
+    case RegularFile::Status::TooLarge:
+      throw Error(path.string() + ": the replay file " + file.problem() + " (the most a replay may be)");
+    default:
+      throw Error(path.string() + ": the replay file " + file.problem());
+  }
+  Replay replay;
+  replay.source_ = path.string();
+  // The shortest line that makes an event, {"t":0,"key":"A"}, takes 17 bytes: room for every
+  // event at once, so that the list never grows by copying.
+  replay.entries_.reserve(static_cast<std::size_t>(file.size() / 17 + 1));
+  Reader reader(replay);
+  std::string line;
+  std::string buffer(std::size_t{1} << 16, '\0');
+  for (;;) {
+    const std::ptrdiff_t n = file.Read(buffer.data(), buffer.size());
+    if (n < 0) {
+      throw Error(path.string() + ": the replay file " + file.problem() + " (after line " +
+                  std::to_string(reader.lineNumber()) + ")");
+    }
+    if (n == 0) break;
+    std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
+    for (std::size_t end; (end = chunk.find('\n')) != std::string_view::npos;) {
+      line.append(chunk.substr(0, end));
+      reader.Line(std::move(line));
+      line.clear();
+      chunk.remove_prefix(end + 1);
+    }
+    line.append(chunk);
+  }
+  if (!line.empty()) reader.Line(std::move(line));
   return replay;
 }
 
+Replay Replay::Parse(std::istream& in, std::string sourceName) {
+  Replay replay;
+  replay.source_ = std::move(sourceName);
+  Reader reader(replay);
+  std::string raw;
+  while (std::getline(in, raw))
+    reader.Line(std::move(raw));
+  if (in.bad())
+    throw Error(replay.source_ + ": reading failed after line " + std::to_string(reader.lineNumber()));
+  return replay;
+}
+
+InputEvent Replay::EventOf(const Entry& e) {
+  switch (e.kind) {
+    case Kind::MouseDown:
+      return InputEvent::MouseDown(e.code, e.position);
+    case Kind::MouseUp:
+      return InputEvent::MouseUp(e.code, e.position);
+    case Kind::MouseMove:
+      return InputEvent::MouseMove(e.position);
+    case Kind::Touch:
+      return InputEvent::TouchAt(e.code, static_cast<TouchPhase>(e.phase), e.position);
+    case Kind::Key:
+      return InputEvent::KeyDown(KeyNames()[static_cast<std::size_t>(e.code)]);
+    case Kind::Swipe:
+      return InputEvent::MouseDown(0, {0.0f, 0.0f});
+  }
+  return {};
+}
+
+// Lines come in time order, and each swipe's release follows its press by the same time, so the
+// releases are in time order too: the two lists merge as they play. A release goes before a line
+// of the same time, whose line comes later in the file.
 void Replay::ApplyFrame(double frameTime, Vec2 screenSize, Input& input) {
   clock_ = frameTime;
   const Vec2 centre = screenSize * 0.5f;
-  while (next_ < events_.size() && events_[next_].t <= frameTime + Tolerance) {
-    const ReplayEvent& e = events_[next_++];
-    if (!e.fromCentre) {
-      input.Apply(e.event);
+  for (std::size_t applied = 0; applied < MaxEventsPerFrame; ++applied) {
+    const bool release =
+        !releases_.empty() && (next_ >= entries_.size() || releases_.front().t <= entries_[next_].t);
+    if (release) {
+      if (releases_.front().t > frameTime + Tolerance) return;
+      input.Apply(InputEvent::MouseUp(0, centre + releases_.front().offset));
+      releases_.pop_front();
+      continue;
+    }
+    if (next_ >= entries_.size() || entries_[next_].t > frameTime + Tolerance) return;
+    const Entry& e = entries_[next_++];
+    if (e.kind == Kind::Swipe) {
+      input.Apply(InputEvent::MouseDown(0, centre));
+      releases_.push_back({e.t + SwipeDuration, e.position});
     } else {
-      InputEvent placed = e.event;
-      placed.position += centre;
-      input.Apply(placed);
+      input.Apply(EventOf(e));
     }
   }
 }
+
+std::vector<ReplayEvent> Replay::events() const {
+  std::vector<ReplayEvent> all;
+  std::deque<ReplayEvent> releases;
+  for (const Entry& e : entries_) {
+    while (!releases.empty() && releases.front().t <= e.t) {
+      all.push_back(std::move(releases.front()));
+      releases.pop_front();
+    }
+    const int line = static_cast<int>(e.line);
+    all.push_back({e.t, EventOf(e), e.kind == Kind::Swipe, line});
+    if (e.kind == Kind::Swipe)
+      releases.push_back({e.t + SwipeDuration, InputEvent::MouseUp(0, e.position), true, line});
+  }
+  all.insert(all.end(), releases.begin(), releases.end());
+  return all;
+}
+
+static_assert(Replay::EntryBytes <= 32, "a replay's events stay small");
 
 }  // namespace engine

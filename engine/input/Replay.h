@@ -12,8 +12,14 @@
 // `t` is seconds of real time since the run began. An event applies in the first frame whose
 // end time reaches it, within Tolerance, so that 0.5 lands in frame 30 at 60 frames a second
 // however the frame times add up. docs/replays.md describes every line kind.
+//
+// A replay holds at most MaxSeconds of input, from a file of at most MaxFileBytes; its events are
+// held in EntryBytes each (a swipe's press and release as one), never more than about twice the
+// file's size.
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <istream>
 #include <optional>
@@ -54,37 +60,69 @@ class Replay {
   static constexpr double Tolerance = 1e-6;
   static constexpr float SwipeDistance = 300.0f;
   static constexpr double SwipeDuration = 0.1;
+  // The longest run a replay may drive: a day. A later time is refused with its line.
+  static constexpr double MaxSeconds = 86400.0;
+  // The largest replay file read; a larger one is refused before it is read.
+  static constexpr std::uint64_t MaxFileBytes = std::uint64_t{256} << 20;
+  // The most events one frame takes in (a recorded frame holds a handful); those past it follow
+  // in the next frames, in order, so that a file of millions at one time never floods a frame.
+  static constexpr std::size_t MaxEventsPerFrame = 10000;
 
-  // Raises FileNotFound for a missing file, ReplayError for a bad line, Error when unreadable.
+  // Raises FileNotFound for a missing file, ReplayError for a bad line, Error when unreadable,
+  // not a regular file, or larger than MaxFileBytes.
   static Replay Load(const std::filesystem::path& path);
   static Replay Parse(std::istream& in, std::string sourceName);
 
   // Feeds every event due by `frameTime` (real time at the end of the frame about to run:
-  // Time::unscaledTime plus the frame's delta) into `input`, in order. Call after
-  // Input::BeginFrame(). `screenSize` is the game's resolution, for swipes.
+  // Time::unscaledTime plus the frame's delta) into `input`, in order, up to MaxEventsPerFrame.
+  // Call after Input::BeginFrame(). `screenSize` is the game's resolution, for swipes.
   void ApplyFrame(double frameTime, Vec2 screenSize, Input& input);
-  // Every event has been applied.
   // Every event has been applied, and the run has reached the replay's end mark if it has one.
-  bool finished() const { return next_ >= events_.size() && (!end_ || clock_ + Tolerance >= *end_); }
-  // The time of the last event (0 for an empty replay).
-  double endTime() const {
-    const double last = events_.empty() ? 0.0 : events_.back().t;
-    return end_ && *end_ > last ? *end_ : last;
+  bool finished() const {
+    return next_ >= entries_.size() && releases_.empty() && (!end_ || clock_ + Tolerance >= *end_);
   }
-  // Events in the order they apply.
-  const std::vector<ReplayEvent>& events() const { return events_; }
+  // The time of the last event (0 for an empty replay).
+  double endTime() const { return end_ && *end_ > lastTime_ ? *end_ : lastTime_; }
+  // Events in the order they apply, a swipe as its press and its release; made afresh by each call.
+  std::vector<ReplayEvent> events() const;
+  // What the events take in memory.
+  std::size_t heldBytes() const { return entries_.capacity() * sizeof(Entry); }
   const std::string& source() const { return source_; }
   void Rewind() {
     next_ = 0;
     clock_ = 0.0;
+    releases_.clear();
   }
 
  private:
+  class Reader;
+  enum class Kind : std::uint8_t { MouseDown, MouseUp, MouseMove, Touch, Key, Swipe };
+  // One line's event, small: a key by its place in KeyNames(), a swipe by its release's offset.
+  struct Entry {
+    double t;
+    Vec2 position;      // mouse and touch; a swipe's release offset from the centre
+    std::int32_t code;  // the mouse button, the finger, or the key
+    std::uint32_t line;
+    Kind kind;
+    std::uint8_t phase;  // a TouchPhase
+  };
+  struct Release {
+    double t;
+    Vec2 offset;
+  };
+
+  static InputEvent EventOf(const Entry& e);
+
   std::string source_;
-  std::vector<ReplayEvent> events_;
+  std::vector<Entry> entries_;
   std::size_t next_ = 0;
-  std::optional<double> end_;  // from an "end" line
-  double clock_ = 0.0;         // the frame time last applied
+  std::deque<Release> releases_;  // of swipes pressed, in time order
+  std::optional<double> end_;     // from an "end" line
+  double lastTime_ = 0.0;         // of the last event, swipe releases included
+  double clock_ = 0.0;            // the frame time last applied
+
+ public:
+  static constexpr std::size_t EntryBytes = sizeof(Entry);
 };
 
 }  // namespace engine

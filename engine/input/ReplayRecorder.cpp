@@ -58,7 +58,20 @@ ReplayRecorder::ReplayRecorder(std::ostream& out, std::string name) : out_(&out)
 
 void ReplayRecorder::WriteHeader() {
   *out_ << "# Rollbridge input recording: one event per line, t in seconds of real time\n" << std::flush;
-  if (!*out_) throw Error(name_ + ": cannot write the replay file");
+  if (!*out_) Failed();
+}
+
+void ReplayRecorder::Failed() {
+  std::string what = name_ + ": cannot write the replay file (disk full?)";
+  if (file_) {
+    // What was written cannot be played back whole: no cut-off recording stays under the name
+    // (a device or a pipe written into is left alone).
+    file_->close();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(name_, ec) && std::filesystem::remove(name_, ec))
+      what += "; the part written is removed";
+  }
+  throw Error(what);
 }
 
 std::string ReplayRecorder::FormatLine(double t, const InputEvent& e) {
@@ -108,14 +121,14 @@ void ReplayRecorder::RecordFrame(double frameTime, const Input& input) {
   }
   if (written == 0) return;
   out_->flush();
-  if (!*out_) throw Error(name_ + ": cannot write the replay file (disk full?)");
+  if (!*out_) Failed();
   lines_ += written;
 }
 
 void ReplayRecorder::Finish(double endTime) {
   *out_ << "{\"t\": " << Exact(std::max(endTime, lastTime_)) << ", \"end\": true}\n";
   out_->flush();
-  if (!*out_) throw Error(name_ + ": cannot write the replay file (disk full?)");
+  if (!*out_) Failed();
   ++lines_;
 }
 

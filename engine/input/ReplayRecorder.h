@@ -1,7 +1,8 @@
 #pragma once
 
 // Writes a run's input as a replay, frame by frame, in the format Replay reads. Each frame's
-// lines are flushed when written, so a run that crashes keeps what it recorded.
+// lines are flushed when written, so a run that crashes keeps what it recorded; a write that
+// fails (a full disk) removes the file it made, which could not be played back whole.
 //
 // Every line carries the frame's end time written so that it reads back as the same number,
 // so the replayed events land in the same frame. Pointer moves are coalesced to the last one
@@ -45,6 +46,8 @@ class ReplayRecorder {
 
  private:
   void WriteHeader();
+  // A write failed: removes the cut-off file it made and raises Error.
+  [[noreturn]] void Failed();
 
   std::unique_ptr<std::ofstream> file_;
   std::ostream* out_;

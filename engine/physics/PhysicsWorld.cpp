@@ -474,8 +474,39 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
   s->serial = SerialOf(c);
   s->index = colliders.size();
   c.state_ = s.get();
-  pending.push_back(s.get());
+  Queue(*s);
   colliders.push_back(std::move(s));
+}
+
+void PhysicsWorld::Impl::AddToWorld(btCollisionObject& o, int group, int mask) {
+  if (batch != nullptr) {
+    batch->push_back({&o, group, mask});
+  } else {
+    world->addCollisionObject(&o, group, mask);
+  }
+}
+
+// Bullet's tree takes each box down the path nearest to it, so boxes added in the order they
+// stand side by side (a content file's rows) grow one long branch, and adding them costs the
+// square of their number. Added in bit-reversed order, neighbours arrive far apart and the tree
+// stays shallow.
+void PhysicsWorld::Impl::JoinWorld(const std::vector<Joining>& joining) {
+  std::size_t bits = 0;
+  while ((std::size_t{1} << bits) < joining.size())
+    ++bits;
+  for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
+    std::size_t reversed = 0;
+    for (std::size_t b = 0; b < bits; ++b)
+      reversed |= ((i >> b) & 1u) << (bits - 1 - b);
+    if (reversed >= joining.size()) continue;
+    const Joining& j = joining[reversed];
+    world->addCollisionObject(j.object, j.group, j.mask);
+  }
+}
+
+void PhysicsWorld::Impl::Queue(ColliderState& s) {
+  s.pendingAt = pending.size();
+  pending.push_back(&s);
 }
 
 void PhysicsWorld::Impl::DropCollider(ColliderState& s) {
@@ -504,7 +535,7 @@ void PhysicsWorld::Impl::ColliderChanged(Collider& c) {
   if (c.isTrigger() != s->trigger) {
     // Solids and triggers are held differently; contacts carry over and the next step sorts them.
     Detach(*s, false);
-    pending.push_back(s);
+    Queue(*s);
     return;
   }
   if (s->object) {
@@ -547,6 +578,7 @@ void PhysicsWorld::Impl::AddBody(RigidBody& rb) {
   }
   rb.state_ = &b;
   bodies.push_back(std::move(owned));
+  bodyOn[&rb.object()] = FirstBodyOn(rb.object());
   MarkBody(b, true);
 
   // Colliders below that already stand on their own (or with a body further up) now move with this one.
@@ -556,7 +588,7 @@ void PhysicsWorld::Impl::AddBody(RigidBody& rb) {
       if (c == nullptr || c->state_ == nullptr || !c->state_->attached) continue;
       if (c->state_->body != &b && FindBody(*c) == &b) {
         Detach(*c->state_, false);
-        pending.push_back(c->state_);
+        Queue(*c->state_);
       }
     }
   });
@@ -579,10 +611,15 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& rb, bool ownSideStays, bool deliv
   for (ColliderState* s : leaving) {
     parts.push_back(s->serial);
     Detach(*s, true);
-    pending.push_back(s);  // it stands on its own, or with a body further up, from the next step
+    Queue(*s);  // it stands on its own, or with a body further up, from the next step
   }
   std::erase(dirtyBodies, &b);
   rb.state_ = nullptr;
+  if (BodyState* next = FirstBodyOn(*bodyObject)) {
+    bodyOn[bodyObject] = next;
+  } else {
+    bodyOn.erase(bodyObject);
+  }
   const std::size_t i = b.index;
   if (i + 1 != bodies.size()) {
     std::swap(bodies[i], bodies.back());
@@ -603,11 +640,16 @@ void PhysicsWorld::Impl::BodyChanged(BodyState& b, bool rebuild) {
 
 // --- Bullet's side of colliders and bodies --------------------------------------------------
 
-PhysicsWorld::Impl::BodyState* PhysicsWorld::Impl::BodyOn(const Object& o) {
+PhysicsWorld::Impl::BodyState* PhysicsWorld::Impl::FirstBodyOn(const Object& o) {
   for (const auto& c : o.components()) {
     if (auto* rb = AsBody(*c); rb != nullptr && rb->state_ != nullptr) return rb->state_;
   }
   return nullptr;
+}
+
+PhysicsWorld::Impl::BodyState* PhysicsWorld::Impl::BodyOn(const Object& o) const {
+  const auto it = bodyOn.find(&o);
+  return it != bodyOn.end() ? it->second : nullptr;
 }
 
 PhysicsWorld::Impl::BodyState* PhysicsWorld::Impl::FindBody(const Collider& c) const {
@@ -624,8 +666,13 @@ void PhysicsWorld::Impl::Flush() {
     if (pending.size() >= BatchAttach) broadphase->m_deferedcollide = true;
     std::vector<ColliderState*> list;
     list.swap(pending);
-    for (ColliderState* s : list)
-      Attach(*s);
+    std::vector<Joining> joining;
+    if (list.size() >= BatchAttach) batch = &joining;
+    for (ColliderState* s : list) {
+      if (s != nullptr) Attach(*s);
+    }
+    batch = nullptr;
+    JoinWorld(joining);
   }
   FlushBodies();
 }
@@ -672,7 +719,7 @@ void PhysicsWorld::Impl::Attach(ColliderState& s) {
     obj->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                            btCollisionObject::CF_NO_CONTACT_RESPONSE);
     obj->forceActivationState(DISABLE_DEACTIVATION);
-    world->addCollisionObject(obj.get(), BodyGroup, b->detect ? BodyMask : 0);
+    AddToWorld(*obj, BodyGroup, b->detect ? BodyMask : 0);
     b->triggers.push_back(&s);
   }
   s.object = std::move(obj);
@@ -680,7 +727,8 @@ void PhysicsWorld::Impl::Attach(ColliderState& s) {
 
 void PhysicsWorld::Impl::Detach(ColliderState& s, bool bodyGoing) {
   if (!s.attached) {
-    std::erase(pending, &s);
+    // Left as a gap: erasing would make taking many colliders down quadratic.
+    if (s.pendingAt < pending.size() && pending[s.pendingAt] == &s) pending[s.pendingAt] = nullptr;
     return;
   }
   BodyState* b = s.body;
@@ -761,7 +809,7 @@ void PhysicsWorld::Impl::PlaceStatic(ColliderState& s) {
   if (inWorld) {
     world->updateSingleAabb(s.object.get());
   } else {
-    world->addCollisionObject(s.object.get(), StaticGroup, StaticMask);
+    AddToWorld(*s.object, StaticGroup, StaticMask);
   }
 }
 
@@ -1028,7 +1076,7 @@ void PhysicsWorld::Impl::MovedBranch(Object& o, const Object& root, BodyState* n
     BodyState* owner = above != nullptr ? above->Get() : nearest;
     if (s->body != owner) {
       Detach(*s, false);
-      pending.push_back(s);
+      Queue(*s);
     } else if (s->body == nullptr) {
       RefreshStatic(*s);
     } else if (s->object) {

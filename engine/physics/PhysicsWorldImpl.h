@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -63,6 +64,7 @@ struct ColliderState {
   std::uint32_t serial = 0;
   std::size_t index = 0;      // in Impl::colliders
   bool attached = false;      // has its Bullet side; else it waits in Impl::pending
+  std::size_t pendingAt = 0;  // its place in Impl::pending while it waits
   BodyState* body = nullptr;  // the body it moves with; nullptr: static
   bool trigger = false;       // as attached
   int childIndex = -1;        // a body's solid: its place in the body's compound
@@ -187,7 +189,10 @@ class PhysicsWorld::Impl {
   std::uint32_t lastSerial = 0;
   std::vector<std::unique_ptr<ColliderState>> colliders;
   std::vector<std::unique_ptr<BodyState>> bodies;
-  std::vector<ColliderState*> pending;  // registered, waiting to be attached
+  // The body each object holds (its first registered one), so that finding a collider's body
+  // costs a look-up per ancestor rather than a walk over every component of each.
+  std::unordered_map<const Object*, BodyState*> bodyOn;
+  std::vector<ColliderState*> pending;  // registered, waiting to be attached; gaps are nullptr
   physics_detail::BoxGrid<ColliderState> grid;
   std::vector<BodyState*> dirtyBodies;
   std::vector<ContactPair> contacts;  // sorted by (a, b)
@@ -209,8 +214,20 @@ class PhysicsWorld::Impl {
   void FlushBodies();
   void Attach(ColliderState& s);
   void Detach(ColliderState& s, bool bodyGoing);
+  void Queue(ColliderState& s);
+  // Collision objects that a batch of attachments adds to Bullet's world, all at its end.
+  struct Joining {
+    btCollisionObject* object;
+    int group;
+    int mask;
+  };
+  std::vector<Joining>* batch = nullptr;
+  void AddToWorld(btCollisionObject& object, int group, int mask);
+  void JoinWorld(const std::vector<Joining>& joining);
   void DropCollider(ColliderState& s);
-  static BodyState* BodyOn(const Object& object);
+  BodyState* BodyOn(const Object& object) const;
+  // The first registered body among an object's components, looked for the long way.
+  static BodyState* FirstBodyOn(const Object& object);
   void MarkBody(BodyState& b, bool rebuild);
   void RebuildBody(BodyState& b);
   void UpdateOffsets(BodyState& b);

@@ -47,6 +47,8 @@ const std::vector<std::shared_ptr<Material>>& MeshRenderer::materials() {
 
 Material& MeshRenderer::material() {
   if (shared_.empty()) {
+    if (const ContentSource* s = source())
+      throw ContentError(s->file, s->path + "/materials", "holds no material");
     throw Error("MeshRenderer" + (hasOwner() ? " of " + object().name() : std::string()) +
                 " has no material");
   }
@@ -54,7 +56,15 @@ Material& MeshRenderer::material() {
 }
 
 Material& MeshRenderer::material(std::size_t i) {
-  if (i >= shared_.size()) throw ArgumentOutOfRange("index", static_cast<long long>(i));
+  if (i >= shared_.size()) {
+    // A renderer from content names the list that is too short, so that the file can be mended.
+    if (const ContentSource* s = source()) {
+      throw ContentError(s->file, s->path + "/materials",
+                         "holds " + std::to_string(shared_.size()) + " material(s); material " +
+                             std::to_string(i) + " (counting from 0) is asked for");
+    }
+    throw ArgumentOutOfRange("index", static_cast<long long>(i));
+  }
   MakeCopy(i);
   return *own_[i];
 }

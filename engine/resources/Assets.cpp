@@ -65,17 +65,36 @@ const std::vector<std::uint8_t>& Sprite::pixels() const {
   return rgba;
 }
 
-void WritePng(const std::filesystem::path& path, const Sprite& sprite) {
+std::vector<std::uint8_t> EncodePng(const Sprite& sprite) {
   const std::vector<std::uint8_t>& rgba = sprite.pixels();
   if (sprite.width <= 0 || sprite.height <= 0 ||
       rgba.size() != static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4) {
-    throw Error("cannot write " + path.string() + ": the sprite's pixels do not match its size");
+    throw Error("the sprite's pixels do not match its size");
+  }
+  std::vector<std::uint8_t> png;
+  const auto append = [](void* context, void* data, int size) {
+    auto& out = *static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out.insert(out.end(), bytes, bytes + size);
+  };
+  if (stbi_write_png_to_func(append, &png, sprite.width, sprite.height, 4, rgba.data(), sprite.width * 4) ==
+      0)
+    throw Error("the image cannot be encoded");
+  return png;
+}
+
+void WritePng(const std::filesystem::path& path, const Sprite& sprite) {
+  std::vector<std::uint8_t> png;
+  try {
+    png = EncodePng(sprite);
+  } catch (const Error& e) {
+    throw Error("cannot write " + path.string() + ": " + e.what());
   }
   std::filesystem::create_directories(path.parent_path());
-  if (stbi_write_png(path.string().c_str(), sprite.width, sprite.height, 4, rgba.data(), sprite.width * 4) ==
-      0) {
-    throw Error("cannot write " + path.string());
-  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  out.close();
+  if (!out) throw Error("cannot write " + path.string());
 }
 
 namespace {

@@ -41,6 +41,9 @@ Sprite DecodePng(const std::vector<std::uint8_t>& bytes, const std::string& file
 Sprite DeferredPng(std::vector<std::uint8_t> bytes, const std::string& file);
 SoundClip DecodeWav(const std::vector<std::uint8_t>& bytes, const std::string& file);
 
+// The sprite as PNG bytes; raises Error when its pixels do not match its size.
+std::vector<std::uint8_t> EncodePng(const Sprite& sprite);
+// For the content generators: makes the folder when missing.
 void WritePng(const std::filesystem::path& path, const Sprite& sprite);
 void WriteWav(const std::filesystem::path& path, const SoundClip& clip);
 

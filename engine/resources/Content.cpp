@@ -1,10 +1,11 @@
 #include "engine/resources/Content.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <new>
 
 #include "engine/core/ComponentType.h"
 #include "engine/core/Errors.h"
+#include "engine/core/RegularFile.h"
 #include "engine/resources/FieldReader.h"
 
 namespace engine {
@@ -68,16 +69,27 @@ const char* Content::KindName(Kind k) {
   return "resource";
 }
 
+std::string Content::ReadFileText(const std::filesystem::path& file) const {
+  RegularFile in(file, MaxFileBytes);
+  std::string text;
+  if (in.status() == RegularFile::Status::Missing)
+    throw FileNotFound(file.string(), DisplayName(file) + ": cannot be opened");
+  if (!in.ReadAll(text)) throw ContentError(DisplayName(file), "", in.problem());
+  return text;
+}
+
+std::vector<std::uint8_t> Content::ReadFileData(const std::filesystem::path& file) const {
+  const std::string text = ReadFileText(file);
+  return {text.begin(), text.end()};
+}
+
 nlohmann::json Content::ReadJson(const std::filesystem::path& file) const {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw FileNotFound(file.string(), DisplayName(file) + ": cannot be opened");
   // Read whole, then parsed: the parser is several times faster over memory than over a stream.
-  std::ostringstream text;
-  text << in.rdbuf();
+  const std::string text = ReadFileText(file);
   try {
-    return nlohmann::json::parse(text.str());
+    return nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
-    throw ContentError(DisplayName(file), "", std::string("invalid JSON: ") + e.what());
+    throw ContentError(DisplayName(file), "", "invalid JSON: " + ShortenMessage(e.what()));
   }
 }
 
@@ -130,14 +142,57 @@ Content::Found Content::Locate(std::string_view path, Kind wanted) const {
 
 std::unique_ptr<Object> Content::BuildObject(const nlohmann::json& entry, const std::string& file,
                                              const std::string& jsonPath) {
+  Budget budget;
+  int height = 0;
+  return Build(entry, file, jsonPath, 1, budget, height);
+}
+
+std::unique_ptr<Object> Content::Build(const nlohmann::json& entry, const std::string& file,
+                                       const std::string& jsonPath, int depth, Budget& budget, int& height) {
   FieldReader r(entry, file, jsonPath, this);
+  // Bounded before anything is built: building goes down the tree one call a level.
+  if (depth > MaxDepth) {
+    throw ContentError(
+        file, jsonPath,
+        "objects nest more than " + std::to_string(MaxDepth) +
+            " levels deep (the most a template or scene may, counting the templates that place it)");
+  }
   std::unique_ptr<Object> obj;
+  std::size_t count = 1;
+  height = 1;
   if (r.Has("template")) {
-    const auto nested = r.GetTemplate("template");
+    const std::string path = r.GetString("template");
+    std::shared_ptr<const Template> nested;
+    try {
+      nested = LoadTemplateAt(path, depth);
+    } catch (const ContentError&) {
+      throw;
+    } catch (const Error& e) {
+      r.Fail("template", e.what());
+    }
+    if (depth - 1 + nested->height() > MaxDepth) {
+      r.Fail("template", "the template " + QuoteValue(path) + " is " + std::to_string(nested->height()) +
+                             " levels deep, which takes the objects here past " + std::to_string(MaxDepth) +
+                             " levels (the most a template or scene may)");
+    }
+    if (budget.objects + nested->objectCount() > MaxObjects) {
+      r.Fail("template", "the template " + QuoteValue(path) + " expands to " +
+                             std::to_string(nested->objectCount()) + " objects, which takes this file past " +
+                             std::to_string(MaxObjects) +
+                             " objects (the most a template or scene may expand to)");
+    }
     obj = nested->root().Clone();
+    count = nested->objectCount();
+    height = nested->height();
   } else {
+    if (budget.objects + 1 > MaxObjects) {
+      throw ContentError(file, jsonPath,
+                         "this file expands to more than " + std::to_string(MaxObjects) +
+                             " objects (the most a template or scene may)");
+    }
     obj = std::make_unique<Object>("Object");
   }
+  budget.objects += count;
   obj->SetName(r.GetString("name", obj->name()));
   if (r.Has("tag")) obj->SetTag(r.GetString("tag"));
   obj->SetActive(r.GetBool("active", obj->activeSelf()));
@@ -150,35 +205,57 @@ std::unique_ptr<Object> Content::BuildObject(const nlohmann::json& entry, const 
     if (!c.Has("type")) c.Fail("type", "missing: every component names its type");
     const std::string typeName = c.GetString("type");
     const ComponentType* type = ComponentRegistry::Get().Find(typeName);
-    if (type == nullptr || !type->create) c.Fail("type", "unknown component type \"" + typeName + "\"");
+    if (type == nullptr || !type->create) c.Fail("type", "unknown component type " + QuoteValue(typeName));
     std::unique_ptr<Component> component = type->create();
     component->SetEnabled(c.GetBool("enabled", true));
-    component->ReadFields(c);
+    try {
+      component->ReadFields(c);
+    } catch (const ContentError&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      // A component's own check (a setter's range, a value of the wrong kind) still names where.
+      throw ContentError(file, c.path(), typeName + " refused its fields: " + ShortenMessage(e.what()));
+    }
     c.RefuseUnread();
+    component->SetSource(std::make_shared<const ContentSource>(ContentSource{file, c.path()}));
     obj->AddComponent(std::move(component), *type);
   }
   const std::vector<FieldReader> children = r.GetObjects("children");
   const nlohmann::json* rawChildren = children.empty() ? nullptr : &entry.at("children");
   for (std::size_t i = 0; i < children.size(); ++i) {
-    obj->AddDetachedChild(BuildObject((*rawChildren)[i], file, children[i].path()));
+    int below = 0;
+    obj->AddDetachedChild(Build((*rawChildren)[i], file, children[i].path(), depth + 1, budget, below));
+    height = std::max(height, below + 1);
   }
   r.RefuseUnread();
   return obj;
 }
 
 std::shared_ptr<const Template> Content::LoadTemplate(std::string_view path) {
+  return LoadTemplateAt(path, 1);
+}
+
+std::shared_ptr<const Template> Content::LoadTemplateAt(std::string_view path, int depth) {
   if (auto it = templates_.find(path); it != templates_.end()) return it->second;
   const Found f = Locate(path, Kind::Template);
   for (const auto& loading : loadingTemplates_) {
     if (loading == path) throw ContentError(DisplayName(f.file), "", "the template contains itself");
+  }
+  // Each template loading another is a call deeper; the one that asked names where.
+  if (loadingTemplates_.size() >= static_cast<std::size_t>(MaxDepth)) {
+    throw Error("templates load one another more than " + std::to_string(MaxDepth) + " deep here");
   }
   const nlohmann::json& j = f.json;
   const std::string name = DisplayName(f.file);
   if (!j.contains("root")) throw ContentError(name, "/root", "missing: a template holds one root object");
   loadingTemplates_.emplace_back(path);
   std::unique_ptr<Object> root;
+  Budget budget;
+  int height = 0;
   try {
-    root = BuildObject(j.at("root"), name, "/root");
+    root = Build(j.at("root"), name, "/root", depth, budget, height);
     FieldReader top(j, name, "", this);
     top.GetString("kind");
     top.GetRaw("root");
@@ -188,7 +265,7 @@ std::shared_ptr<const Template> Content::LoadTemplate(std::string_view path) {
     throw;
   }
   loadingTemplates_.pop_back();
-  auto t = std::make_shared<const Template>(std::string(path), std::move(root));
+  auto t = std::make_shared<const Template>(std::string(path), std::move(root), height, budget.objects);
   templates_.emplace(std::string(path), t);
   return t;
 }
@@ -222,7 +299,7 @@ std::shared_ptr<const Material> Content::LoadMaterial(std::string_view path) {
 std::shared_ptr<const Sprite> Content::LoadSprite(std::string_view path) {
   if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
   const Found f = Locate(path, Kind::Sprite);
-  auto s = std::make_shared<Sprite>(DeferredPng(ReadFileBytes(f.file), DisplayName(f.file)));
+  auto s = std::make_shared<Sprite>(DeferredPng(ReadFileData(f.file), DisplayName(f.file)));
   s->name = std::string(path);
   sprites_.emplace(std::string(path), s);
   return s;
@@ -231,7 +308,7 @@ std::shared_ptr<const Sprite> Content::LoadSprite(std::string_view path) {
 std::shared_ptr<const SoundClip> Content::LoadSound(std::string_view path) {
   if (auto it = sounds_.find(path); it != sounds_.end()) return it->second;
   const Found f = Locate(path, Kind::Sound);
-  auto s = std::make_shared<SoundClip>(DecodeWav(ReadFileBytes(f.file), DisplayName(f.file)));
+  auto s = std::make_shared<SoundClip>(DecodeWav(ReadFileData(f.file), DisplayName(f.file)));
   s->name = std::string(path);
   sounds_.emplace(std::string(path), s);
   return s;
@@ -239,10 +316,7 @@ std::shared_ptr<const SoundClip> Content::LoadSound(std::string_view path) {
 
 std::string Content::LoadText(std::string_view path) {
   const Found f = Locate(path, Kind::Text);
-  std::ifstream in(f.file, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return ReadFileText(f.file);
 }
 
 std::vector<std::unique_ptr<Object>> Content::LoadScene(std::string_view path) {
@@ -253,8 +327,10 @@ std::vector<std::unique_ptr<Object>> Content::LoadScene(std::string_view path) {
   r.GetString("kind");
   std::vector<std::unique_ptr<Object>> roots;
   const std::vector<FieldReader> entries = r.GetObjects("objects");  // checks the shape
+  Budget budget;                                                     // for the whole scene
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    roots.push_back(BuildObject(j.at("objects")[i], name, entries[i].path()));
+    int height = 0;
+    roots.push_back(Build(j.at("objects")[i], name, entries[i].path(), 1, budget, height));
   }
   r.RefuseUnread();
   return roots;

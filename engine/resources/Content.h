@@ -6,7 +6,14 @@
 //
 // A path with nothing behind it raises FileNotFound whose message is the path followed by
 // "...no file found - please check the configuration"; a path of another kind raises InvalidCast.
+//
+// Every other problem with a file raises ContentError naming the file and the JSON path, also when
+// a component's own check refuses a value. A template or scene may nest its objects at most
+// MaxDepth levels deep (counting the templates that place it) and expand to at most MaxObjects
+// objects; a content file is read only when it is a regular file of at most MaxFileBytes.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -27,19 +34,28 @@ namespace engine {
 // A placeable object tree loaded from content. Its root belongs to no scene.
 class Template {
  public:
-  Template(std::string path, std::unique_ptr<Object> root) : path_(std::move(path)), root_(std::move(root)) {}
+  Template(std::string path, std::unique_ptr<Object> root, int height = 1, std::size_t objectCount = 1)
+      : path_(std::move(path)), root_(std::move(root)), height_(height), objectCount_(objectCount) {}
   const std::string& path() const { return path_; }
   const Object& root() const { return *root_; }
   Object& root() { return *root_; }
+  // Levels of objects, the root's included, and the objects of the tree.
+  int height() const { return height_; }
+  std::size_t objectCount() const { return objectCount_; }
 
  private:
   std::string path_;
   std::unique_ptr<Object> root_;
+  int height_;
+  std::size_t objectCount_;
 };
 
 class Content : public Module {
  public:
   static constexpr const char* MissingSuffix = "...no file found - please check the configuration";
+  static constexpr int MaxDepth = 32;
+  static constexpr std::size_t MaxObjects = 10000;
+  static constexpr std::uint64_t MaxFileBytes = std::uint64_t{32} << 20;
 
   explicit Content(std::filesystem::path root);
   const std::filesystem::path& root() const { return root_; }
@@ -68,8 +84,20 @@ class Content : public Module {
     Kind kind;
     nlohmann::json json;  // a JSON file's contents, read once to learn its kind
   };
+  // What a file's build has spent of the limits.
+  struct Budget {
+    std::size_t objects = 0;
+  };
   Found Locate(std::string_view path, Kind wanted) const;
   nlohmann::json ReadJson(const std::filesystem::path& file) const;
+  std::string ReadFileText(const std::filesystem::path& file) const;
+  std::vector<std::uint8_t> ReadFileData(const std::filesystem::path& file) const;
+  // `depth`: the level the entry's object stands at, counting the templates that place it;
+  // `height` is set to the levels of the tree built.
+  std::unique_ptr<Object> Build(const nlohmann::json& entry, const std::string& file,
+                                const std::string& jsonPath, int depth, Budget& budget, int& height);
+  // A template placed at `depth` (its root at that level); one not loaded yet is built there.
+  std::shared_ptr<const Template> LoadTemplateAt(std::string_view path, int depth);
   static const char* KindName(Kind k);
 
   std::filesystem::path root_;

@@ -39,9 +39,18 @@ nlohmann::json Analytics::NewEvent(const char* name, const std::string& levelNum
       {"event", name}, {"time", IsoUtc(wallClock_())}, {"session", sessionId_}, {"levelNumber", levelNumber}};
 }
 
+void Analytics::SetEventsKept(std::size_t most) {
+  kept_ = most;
+  if (events_.size() > kept_)
+    events_.erase(events_.begin(), events_.end() - static_cast<std::ptrdiff_t>(kept_));
+}
+
 void Analytics::Record(nlohmann::json event) {
+  ++count_;
+  Deliver(event);
+  if (kept_ == 0) return;
+  if (events_.size() >= kept_) events_.erase(events_.begin());
   events_.push_back(std::move(event));
-  Deliver(events_.back());
 }
 
 }  // namespace engine

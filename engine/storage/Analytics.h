@@ -9,6 +9,7 @@
 // and a finished event adds "levelComplete", "score" and "properties". Problems are printed on
 // standard error (lines starting "analytics:") and kept in problems(); the game never sees them.
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -26,9 +27,18 @@ class Analytics : public Module {
   virtual void LevelFinished(bool levelComplete, double score, const std::string& levelNumber,
                              const nlohmann::json& properties = nlohmann::json::object());
 
-  // The events of this run, in order.
+  // The events of this run, in order: the newest of them, as many as SetEventsKept allows.
   const std::vector<nlohmann::json>& events() const { return events_; }
+  // How many of the newest events events() keeps (all unless told; none when nothing will read
+  // them), so that a long run's memory stays flat. What is queued or sent is not affected.
+  void SetEventsKept(std::size_t most);
+  // Events of this run in all, and those events() let go.
+  std::size_t eventCount() const { return count_; }
+  std::size_t eventsDropped() const { return count_ - events_.size(); }
   const std::vector<std::string>& problems() const { return problems_; }
+  // Writes what is still waiting. Returns why some of this run's events are not queued, or an
+  // empty text when all are (or when the events are kept in memory by design).
+  virtual std::string Save() { return {}; }
   const std::string& sessionId() const { return sessionId_; }
 
  protected:
@@ -48,6 +58,8 @@ class Analytics : public Module {
   std::string sessionId_;
   std::ostream* log_;
   std::vector<nlohmann::json> events_;
+  std::size_t kept_ = static_cast<std::size_t>(-1);
+  std::size_t count_ = 0;
   std::vector<std::string> problems_;
 };
 

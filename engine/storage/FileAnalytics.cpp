@@ -1,5 +1,8 @@
 #include "engine/storage/FileAnalytics.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace engine {
 namespace {
 
@@ -32,12 +35,18 @@ std::string LineProblem(const std::string& line) {
 }  // namespace
 
 FileAnalytics::FileAnalytics(std::filesystem::path folder, WallClock wallClock, std::string sessionId,
-                             std::size_t maxBytes, std::ostream* log)
+                             std::size_t maxBytes, std::ostream* log, bool readOnly)
     : Analytics(wallClock, std::move(sessionId), log),
       folder_(std::move(folder), std::move(wallClock)),
-      maxBytes_(maxBytes) {
+      maxBytes_(maxBytes),
+      readOnly_(readOnly) {
+  if (readOnly_) {
+    persisting_ = false;
+    return;
+  }
   if (std::string error = folder_.Create(); !error.empty()) {
     persisting_ = false;
+    whyNotPersisting_ = error;
     Report(error + "; this run's events stay in memory");
     return;
   }
@@ -48,7 +57,10 @@ FileAnalytics::FileAnalytics(std::filesystem::path folder, WallClock wallClock, 
 void FileAnalytics::Load() {
   std::string text;
   StorageFolder::ReadResult result;
-  const std::string readError = folder_.Read(FileName, text, result);
+  // A queue written by this code never passes its bound; twice the bound leaves room for one
+  // written with a larger bound, and keeps a link to a device out of memory.
+  const std::string readError =
+      folder_.Read(FileName, std::max<std::uint64_t>(2 * maxBytes_, 1 << 20), text, result);
   if (result == StorageFolder::ReadResult::Missing) return;
 
   std::size_t damaged = 0;
@@ -88,6 +100,7 @@ void FileAnalytics::Load() {
   if (std::string error = folder_.KeepAside(FileName, result == StorageFolder::ReadResult::Read, keptAs);
       !error.empty()) {
     persisting_ = false;
+    whyNotPersisting_ = "the damaged " + file().string() + " could not be kept aside (" + error + ")";
     Report((readError.empty() ? file().string() + ": " + firstProblem : readError) +
            "; it could not be kept aside (" + error +
            "), so it is left as it is and this run's events stay in memory");
@@ -162,7 +175,22 @@ void FileAnalytics::Flush() {
   rewriteNeeded_ = false;
 }
 
+std::string FileAnalytics::Save() {
+  if (readOnly_) return {};  // reported when the folder was found taken
+  if (!persisting_) {
+    return eventCount() == 0 ? std::string()
+                             : "this run's " + std::to_string(eventCount()) +
+                                   " event(s) were not queued: " + whyNotPersisting_;
+  }
+  if (!pending_.empty() || rewriteNeeded_) Flush();
+  if (!pending_.empty()) {
+    return std::to_string(pending_.size()) + " event(s) of this run are not queued: " + lastFailure_;
+  }
+  return {};
+}
+
 void FileAnalytics::WriteFailed(const std::string& error) {
+  lastFailure_ = error;
   if (writeFailureReported_) return;
   writeFailureReported_ = true;
   Report(error + "; events stay in memory and are queued with the next write that succeeds");

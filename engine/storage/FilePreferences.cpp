@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/Errors.h"
+
 namespace engine {
 namespace {
 
@@ -58,10 +60,17 @@ bool ToInt(const nlohmann::json& j, int& out) {
 
 }  // namespace
 
-FilePreferences::FilePreferences(std::filesystem::path folder, WallClock wallClock, std::ostream* log)
-    : MemoryPreferences(log), folder_(std::move(folder), std::move(wallClock)) {
+FilePreferences::FilePreferences(std::filesystem::path folder, WallClock wallClock, std::ostream* log,
+                                 Access access)
+    : MemoryPreferences(log), folder_(std::move(folder), std::move(wallClock)), access_(access) {
+  if (access_ == Access::ReadOnly) {
+    persisting_ = false;
+    Load();
+    return;
+  }
   if (std::string error = folder_.Create(); !error.empty()) {
     persisting_ = false;
+    whyNotPersisting_ = error;
     Report(error + "; this run's settings stay in memory");
     return;
   }
@@ -72,10 +81,10 @@ FilePreferences::FilePreferences(std::filesystem::path folder, WallClock wallClo
 void FilePreferences::Load() {
   std::string text;
   StorageFolder::ReadResult result;
-  std::string problem = folder_.Read(FileName, text, result);
+  std::string problem = folder_.Read(FileName, MaxBytes, text, result);
   if (result == StorageFolder::ReadResult::Missing) {
     // A first run writes the empty store at once, so that an unwritable folder shows at start.
-    Write();
+    if (access_ == Access::ReadWrite) Write();
     return;
   }
 
@@ -86,14 +95,21 @@ void FilePreferences::Load() {
       if (!root.is_object())
         problem = file().string() + " holds " + KindOf(root) + ", not an object of settings";
     } catch (const nlohmann::json::parse_error& e) {
-      problem = file().string() + " is not valid JSON (" + WithoutExceptionTag(e.what()) + ")";
+      problem =
+          file().string() + " is not valid JSON (" + ShortenMessage(WithoutExceptionTag(e.what())) + ")";
     }
+  }
+  if (!problem.empty() && access_ == Access::ReadOnly) {
+    Report(problem +
+           "; another game is using the folder, so the file is left as it is; starting from defaults");
+    return;
   }
   if (!problem.empty()) {
     std::filesystem::path keptAs;
     if (std::string error = folder_.KeepAside(FileName, false, keptAs); !error.empty()) {
       // Writing now would destroy the only copy of whatever the file holds.
       persisting_ = false;
+      whyNotPersisting_ = "the damaged " + file().string() + " could not be kept aside (" + error + ")";
       Report(problem + "; it could not be kept aside (" + error +
              "), so it is left as it is and this run's settings stay in memory");
     } else {
@@ -112,9 +128,9 @@ void FilePreferences::Load() {
       values.insert_or_assign(key, number);
     } else {
       keepAsideBeforeWrite_ = true;
-      Report(
-          file().string() + ": \"" + key + "\" holds " + KindOf(value) +
-          ", not a 32-bit whole number or a text; left out (the file is kept aside before it is rewritten)");
+      Report(file().string() + ": " + QuoteValue(key) + " holds " + KindOf(value) +
+             ", not a 32-bit whole number or a text; left out" +
+             (access_ == Access::ReadWrite ? " (the file is kept aside before it is rewritten)" : ""));
     }
   }
 }
@@ -135,8 +151,20 @@ void FilePreferences::EndFrame() {
   Write();
 }
 
+std::string FilePreferences::Save() {
+  // A folder another game holds was reported when it was found taken.
+  if (access_ == Access::ReadOnly) return {};
+  if (!persisting_) return "this run's settings were not saved: " + whyNotPersisting_;
+  if (pending_ || unsaved_) {
+    pending_ = false;
+    Write();
+  }
+  if (unsaved_) return "this run's settings are not all saved: " + lastFailure_;
+  return {};
+}
+
 FilePreferences::~FilePreferences() {
-  if (pending_ && persisting_) Write();
+  if ((pending_ || unsaved_) && persisting_) Write();
 }
 
 void FilePreferences::Write() {
@@ -146,6 +174,7 @@ void FilePreferences::Write() {
     std::filesystem::path keptAs;
     if (std::string error = folder_.KeepAside(FileName, true, keptAs); !error.empty()) {
       unsaved_ = true;
+      lastFailure_ = error;
       if (!writeFailureReported_) {
         writeFailureReported_ = true;
         Report(error + "; the file is not rewritten until it can be kept aside, and settings stay in memory");
@@ -158,6 +187,7 @@ void FilePreferences::Write() {
   const std::string text = Snapshot().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   if (std::string error = folder_.Replace(FileName, text); !error.empty()) {
     unsaved_ = true;
+    lastFailure_ = error;
     if (!writeFailureReported_) {
       writeFailureReported_ = true;
       Report(error + "; settings stay in memory for this run");

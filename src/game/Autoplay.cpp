@@ -22,8 +22,6 @@ namespace {
 
 // Physics steps a new level gets before its first swipe, so that the probes have reported.
 constexpr std::uint64_t SettleSteps = 2;
-// How long a level may take to appear after a result.
-constexpr double LevelWaitLimit = 30.0;
 constexpr int PressAttempts = 10;
 
 // Screen directions: a swipe Up drags towards the top of the screen, Right towards its right.
@@ -101,6 +99,8 @@ void Autoplay::AddTo(engine::GameDescription& game) {
   game.checkOptions = [this, check](const engine::AppOptions& options) {
     if (levelsGiven_ && !enabled_)
       throw engine::UsageError("--levels counts the levels of --autoplay; add --autoplay");
+    // The per-level lines are kept for the report only.
+    SetLevelsKept(options.KeepsReport() ? ReportedLevels : 0);
     if (check) check(options);
   };
   auto before = game.beforeFrame;
@@ -141,10 +141,26 @@ const AutoplayPlan& Autoplay::PlanFor(int design) {
 void Autoplay::BeforeFrame(engine::Engine& engine) {
   if (phase_ == Phase::Finished) return;
   const Scene s = Find(engine);
-  if (s.gameplay == nullptr || s.levels == nullptr || s.ui == nullptr) return;
-  engine::Input& input = engine.GetModule<engine::Input>();
   const double now = engine.time().unscaledTime;
   const double game = engine.time().time;
+  if (s.gameplay == nullptr || s.levels == nullptr || s.ui == nullptr) {
+    // A scene without its managers never brings a level: it is waited for as long as a level.
+    if (missingSince_ < 0.0) missingSince_ = game;
+    if (game - missingSince_ > LevelWaitLimit) {
+      std::string missing;
+      const auto add = [&missing](bool found, const char* what) {
+        if (!found) missing += (missing.empty() ? "" : ", ") + std::string(what);
+      };
+      add(s.gameplay != nullptr, "GameplayManager on the object tagged \"SceneManager\"");
+      add(s.levels != nullptr, "LevelManager on the object tagged \"LevelManager\"");
+      add(s.ui != nullptr, "GUIManager on the object tagged \"GUIManager\"");
+      GiveUp(engine, "the scene has no " + missing + " after " +
+                         std::to_string(static_cast<int>(LevelWaitLimit)) + " s of game time");
+    }
+    return;
+  }
+  missingSince_ = -1.0;
+  engine::Input& input = engine.GetModule<engine::Input>();
 
   if (phase_ == Phase::WaitForLevel) {
     const bool ready = s.gameplay->GetBuiltLevel() > 0 && s.movement != nullptr &&
@@ -168,7 +184,7 @@ void Autoplay::BeforeFrame(engine::Engine& engine) {
       return;
     }
     if (engine.time().physicsStepCount < levelSeenAtStep_ + SettleSteps) return;
-    if (static_cast<int>(played_.size()) >= levels_) {
+    if (levelsPlayed_ >= levels_) {
       phase_ = Phase::Finished;
       return;
     }
@@ -342,9 +358,16 @@ engine::Object* Autoplay::ResultButton(const Scene& s) const {
   return button != nullptr && button->activeInHierarchy() ? button : nullptr;
 }
 
+void Autoplay::Keep(AutoplayLevel level) {
+  ++levelsPlayed_;
+  if (kept_ == 0) return;
+  if (played_.size() >= kept_) played_.erase(played_.begin());
+  played_.push_back(std::move(level));
+}
+
 void Autoplay::FinishLevel(engine::Engine& engine, const std::string& result) {
   current_.result = result;
-  played_.push_back(current_);
+  Keep(current_);
   current_ = AutoplayLevel();
   levelSeen_ = false;
   waitStart_ = engine.time().time;
@@ -357,7 +380,7 @@ void Autoplay::GiveUp(engine::Engine& engine, const std::string& why) {
     current_.result = "stuck";
     current_.notes.push_back(why);
     current_.seconds = engine.time().time - levelStart_;
-    played_.push_back(current_);
+    Keep(current_);
   }
   // Reported, so that a strict run fails: the game could not be played through.
   engine.Report(nullptr, "Autoplay", why);
@@ -369,8 +392,11 @@ nlohmann::json Autoplay::Report() const {
   j["levels"] = levels_;
   j["finished"] = finished();
   j["failed"] = failed_;
+  j["levelsPlayed"] = levelsPlayed_;
   j["played"] = nlohmann::json::array();
   for (const auto& level : played_)
     j["played"].push_back(level.ToJson());
+  // The oldest lines let go to keep a long run's memory flat.
+  j["playedDropped"] = levelsPlayed_ - static_cast<int>(played_.size());
   return j;
 }

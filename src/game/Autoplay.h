@@ -9,6 +9,7 @@
 // The app calls BeforeFrame once a frame, after the frame's input was gathered and before the
 // engine advances, so what it feeds is recorded by --record like any other input.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -61,6 +62,11 @@ class Autoplay {
   static constexpr double LevelTimeLimit = 600.0;
   // Swipes tried beyond the plan before a level is given up.
   static constexpr int ExtraSwipes = 40;
+  // How long (game time) a level may take to stand ready, the scene's managers to be found
+  // included, before autoplay gives up.
+  static constexpr double LevelWaitLimit = 30.0;
+  // The per-level lines a run report keeps: the newest this many. Without a report none is kept.
+  static constexpr std::size_t ReportedLevels = 1000;
 
   explicit Autoplay(int levels = 1) : levels_(levels) {}
 
@@ -77,7 +83,11 @@ class Autoplay {
   // The levels asked for were played (or one was given up) and the next level stands.
   bool finished() const { return phase_ == Phase::Finished; }
   bool failed() const { return failed_; }
+  // The levels played (or given up), the newest of them as many as are kept (all unless the
+  // command line says there is no report to keep them for).
   const std::vector<AutoplayLevel>& played() const { return played_; }
+  int levelsPlayed() const { return levelsPlayed_; }
+  void SetLevelsKept(std::size_t most) { kept_ = most; }
   // The per-level lines and the overall state, for the run report.
   nlohmann::json Report() const;
 
@@ -96,6 +106,7 @@ class Autoplay {
   void CheckRest(const Scene& s);
   engine::Object* ResultButton(const Scene& s) const;
   void FinishLevel(engine::Engine& engine, const std::string& result);
+  void Keep(AutoplayLevel level);
   void GiveUp(engine::Engine& engine, const std::string& why);
   const AutoplayPlan& PlanFor(int design);
 
@@ -109,11 +120,14 @@ class Autoplay {
   bool failed_ = false;
   std::map<int, AutoplayPlan> plans_;
   std::vector<AutoplayLevel> played_;
+  std::size_t kept_ = static_cast<std::size_t>(-1);
+  int levelsPlayed_ = 0;
   AutoplayLevel current_;
 
   std::uint64_t levelSeenAtStep_ = 0;
   bool levelSeen_ = false;
   double waitStart_ = -1.0;
+  double missingSince_ = -1.0;  // game time since the scene's managers have been missing
   double levelStart_ = 0.0;
   double runStart_ = 0.0;
   std::size_t nextSwipe_ = 0;

@@ -43,8 +43,8 @@ class LevelManager : public engine::Component {
   int numLevels() const { return numLevels_; }
 
  private:
-  // The design (1 to numLevels) that a stored level plays. A stored level below 1 never comes
-  // from the game itself (only from a hand-edited or damaged preferences file); it plays design 1.
+  // The design (1 to numLevels) that a stored level plays. The store reads a level below 1 as 1;
+  // one handed to InitWithLevel directly plays design 1.
   int GetRealLevelToPlay(int level) const;
 
   engine::Handle<GameplayManager> sceneManager;

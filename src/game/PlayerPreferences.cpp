@@ -1,9 +1,23 @@
 #include "game/PlayerPreferences.h"
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/storage/Preferences.h"
+
+namespace {
+
+// Stored counts saturate: a balance or a level at the top of the 32-bit range stays there rather
+// than wrapping round to a large negative number.
+int SaturatingAdd(int value, int add) {
+  if (add > 0 && value > INT_MAX - add) return INT_MAX;
+  if (add < 0 && value < INT_MIN - add) return INT_MIN;
+  return value + add;
+}
+
+}  // namespace
 
 PlayerPreferences& PlayerPreferences::Instance() {
   static std::unique_ptr<PlayerPreferences> instance;
@@ -18,7 +32,7 @@ PlayerPreferences& PlayerPreferences::Instance() {
 
 PlayerPreferences::PlayerPreferences(engine::Preferences& store) : store_(store) {
   coins_ = GetCoins();
-  const int launches = store_.GetInt(LAUNCH_COUNT, 0) + 1;
+  const int launches = SaturatingAdd(store_.GetInt(LAUNCH_COUNT, 0), 1);
   launchCount_ = launches;
   store_.SetInt(LAUNCH_COUNT, launches);
 }
@@ -33,15 +47,17 @@ void PlayerPreferences::UpdateCoins(int count) {
 }
 
 void PlayerPreferences::GainCoins(int count) {
-  UpdateCoins(coins_ + count);
+  UpdateCoins(SaturatingAdd(coins_, count));
 }
 
+// Levels start at 1; a lower stored value (a hand-edited file) is read as 1, so that the next
+// win stores 2 and progress goes on from there.
 int PlayerPreferences::GetLevel() const {
-  return store_.GetInt(LEVEL, 1);
+  return std::max(store_.GetInt(LEVEL, 1), 1);
 }
 
 void PlayerPreferences::IncreaseLevel() {
-  store_.SetInt(LEVEL, GetLevel() + 1);
+  store_.SetInt(LEVEL, SaturatingAdd(GetLevel(), 1));
 }
 
 int PlayerPreferences::GetWinCount() const {
@@ -50,7 +66,7 @@ int PlayerPreferences::GetWinCount() const {
 
 // The counts advance: each result adds one to its count.
 void PlayerPreferences::IncreaseWinCount() {
-  store_.SetInt(WIN_COUNT, GetWinCount() + 1);
+  store_.SetInt(WIN_COUNT, SaturatingAdd(GetWinCount(), 1));
 }
 
 int PlayerPreferences::GetLoseCount() const {
@@ -58,7 +74,7 @@ int PlayerPreferences::GetLoseCount() const {
 }
 
 void PlayerPreferences::IncreaseLoseCount() {
-  store_.SetInt(LOSE_COUNT, GetLoseCount() + 1);
+  store_.SetInt(LOSE_COUNT, SaturatingAdd(GetLoseCount(), 1));
 }
 
 void PlayerPreferences::UpdatePlayerName(const std::string& newName) {

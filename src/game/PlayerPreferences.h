@@ -2,6 +2,8 @@
 
 // What the game keeps between launches: coins, the stored level, win and loss counts, a launch
 // counter, a player name and a skin index, each under a fixed key of the engine's preferences.
+// The counts (coins, level, wins, losses, launches) saturate at the largest 32-bit value, and a
+// stored level below 1 reads as 1.
 
 #include <cstdint>
 #include <string>

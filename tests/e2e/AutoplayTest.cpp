@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/storage/Analytics.h"
 #include "game/Autoplay.h"
 #include "game/PlayerPreferences.h"
 #include "game/character/RunScene.h"
@@ -20,6 +22,7 @@ namespace {
 using testing_support::ReadFile;
 using testing_support::RunProcess;
 using testing_support::TempDir;
+namespace fs = std::filesystem;
 
 TEST(Autoplay, WinsEveryDesignWithAllThirtyBonusWalls) {
   run_test::RunScene run;
@@ -92,6 +95,8 @@ TEST(Autoplay, TheExecutablePlaysFiveLevelsAndItsRecordingReplaysTheSame) {
       EXPECT_TRUE(level.contains(field));
   }
   EXPECT_EQ(r["autoplay"]["finished"], true);
+  EXPECT_EQ(r["autoplay"]["playedDropped"], 0);
+  EXPECT_EQ(r["analyticsDropped"], 0);
   for (const char* field : {"state", "length", "coins", "multiplier", "bonusStage", "player"})
     EXPECT_TRUE(r["run"].contains(field)) << field;
   EXPECT_EQ(r["run"]["state"], "MainMenu");
@@ -161,6 +166,84 @@ TEST(Autoplay, ATrapOnDesignOnesPathLosesTheLevelAndPaysWhatWasCountedBeforeIt) 
     EXPECT_EQ(j["prefs"]["coin"], c.coinsPaid);
     EXPECT_EQ(j["level"]["stored"], 1);  // the same level again
     EXPECT_EQ(j["prefs"]["lose_count"], 1);
+  }
+}
+
+// Over a long run the per-level lines and the analytics events kept for the report are the newest
+// of them, as many as asked (none when there is no report): the rest are counted, not kept.
+TEST(Autoplay, KeepsOnlyTheNewestLevelsAndEventsItIsAskedFor) {
+  struct Case {
+    std::size_t kept;
+    std::vector<int> storedLevels;  // of the levels kept
+  };
+  const Case cases[] = {{0, {}}, {2, {4, 5}}, {10, {1, 2, 3, 4, 5}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("kept " + std::to_string(c.kept));
+    run_test::RunScene run;
+    auto& analytics = run.engine().GetModule<engine::Analytics>();
+    analytics.SetEventsKept(2 * c.kept);
+    Autoplay autoplay(5);
+    autoplay.SetLevelsKept(c.kept);
+    for (int frame = 0; frame < 60 * 60 * 5 && !autoplay.finished(); ++frame)
+      run.Frame([&](engine::Input&) { autoplay.BeforeFrame(run.engine()); });
+    ASSERT_TRUE(autoplay.finished());
+    EXPECT_EQ(autoplay.levelsPlayed(), 5);
+    std::vector<int> stored;
+    for (const auto& level : autoplay.played())
+      stored.push_back(level.storedLevel);
+    EXPECT_EQ(stored, c.storedLevels);
+    const nlohmann::json report = autoplay.Report();
+    EXPECT_EQ(report["played"].size(), c.storedLevels.size());
+    EXPECT_EQ(report["playedDropped"], 5 - static_cast<int>(c.storedLevels.size()));
+    EXPECT_EQ(analytics.eventCount(), 10u);
+    EXPECT_EQ(analytics.events().size(), 2 * c.storedLevels.size());
+    EXPECT_EQ(analytics.eventsDropped(), 10 - 2 * c.storedLevels.size());
+    if (!analytics.events().empty()) {
+      EXPECT_EQ(analytics.events().back()["levelNumber"], "5");
+    }
+    EXPECT_EQ(run.prefs().GetInt(PlayerPreferences::LEVEL, 0), 6);  // what is kept does not change the run
+  }
+}
+
+// A scene whose managers are missing never brings a level: autoplay gives up after 30 s of game
+// time, as for a level that never comes, and says what is missing.
+TEST(Autoplay, GivesUpAfterThirtySecondsWhenTheScenesManagersAreMissing) {
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::json&)> edit;
+    const char* missing;
+  };
+  const Case cases[] = {
+      {"an empty boot scene", [](nlohmann::json& scene) { scene["objects"] = nlohmann::json::array(); },
+       "the scene has no GameplayManager on the object tagged \"SceneManager\", LevelManager on the object "
+       "tagged "
+       "\"LevelManager\", GUIManager on the object tagged \"GUIManager\" after 30 s of game time"},
+      {"the SceneManager tag renamed",
+       [](nlohmann::json& scene) {
+         for (auto& o : scene["objects"]) {
+           if (o.value("tag", "") == "SceneManager") o["tag"] = "Untagged";
+         }
+       },
+       "the scene has no GameplayManager on the object tagged \"SceneManager\" after 30 s of game time"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir("autoplay-missing");
+    const fs::path content = dir / "content";
+    fs::copy(ROLLBRIDGE_CONTENT_DIR, content, fs::copy_options::recursive);
+    nlohmann::json scene = nlohmann::json::parse(ReadFile(content / "Scenes/Main.json"));
+    c.edit(scene);
+    testing_support::WriteFile(content / "Scenes/Main.json", scene.dump());
+    const std::string report = dir / "report.json";
+    const auto r = RunProcess({ROLLBRIDGE_EXE, "--headless", "--autoplay", "--content", content, "--data-dir",
+                               dir / "data", "--report", report});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find(std::string("error in Autoplay: ") + c.missing), std::string::npos) << r.err;
+    const auto j = nlohmann::json::parse(ReadFile(report));
+    EXPECT_EQ(j["autoplay"]["failed"], true);
+    EXPECT_EQ(j["autoplay"]["finished"], true);
+    EXPECT_GT(j["seconds"].get<double>(), 30.0);
+    EXPECT_LT(j["seconds"].get<double>(), 30.1);
   }
 }
 

@@ -56,12 +56,71 @@ TEST(CommandLine, BadValuesAreRefusedWithExitCode2) {
        "--safe-area must lie within the device's 1080x2340 pixels"},
       {{"--seed", "x1"}, "--seed expects a whole number"},
       {{"--fly"}, "unknown option '--fly' (see --help)"},
+      // An option missing its value does not take the next option as one.
+      {{"--headless", "--report", "--seconds", "1"}, "--report needs a value, not the option '--seconds'"},
+      {{"--headless", "--seconds", "1", "--data-dir", "--strict"},
+       "--data-dir needs a value, not the option"},
+      {{"--headless", "--seconds", "1", "--replay", ""}, "--replay expects a file name, got ''"},
+      {{"--headless", "--seconds", "1", "--record="}, "--record expects a file name, got ''"},
+      {{"--headless", "--seconds", "1", "--report", ""}, "--report expects a file name, got ''"},
+      {{"--headless", "--seconds", "1", "--screenshot", ""}, "--screenshot expects a file name, got ''"},
+      {{"--headless", "--seconds", "0x10"}, "--seconds expects a positive number of seconds, got '0x10'"},
+      {{"--headless", "--seconds", " 1"}, "--seconds expects a positive number of seconds, got ' 1'"},
+      {{"--headless", "--seconds", "1 "}, "--seconds expects a positive number of seconds, got '1 '"},
+      {{"--headless", "--seconds", "+1"}, "--seconds expects a positive number of seconds, got '+1'"},
+      {{"--headless", "--seconds", "nan"}, "--seconds expects a positive number of seconds, got 'nan'"},
+      {{"--seed", " 1"}, "--seed expects a whole number from 0 to"},
+      {{"--seed", "0x1"}, "--seed expects a whole number from 0 to"},
+      {{"--screenshot", "s.png", "--at", "0x1"}, "--at expects a time in seconds, got '0x1'"},
       {{"--headless"}, "--headless needs --seconds, --replay or a mode that plays by itself"},
   };
   for (const auto& c : cases) {
     const auto r = RunGame(c.args);
     EXPECT_EQ(r.exitCode, 2) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+// An output asked for that cannot be written whole is a failed run (exit code 1) with a message,
+// and nothing under its name; a missing folder is never made, and is said before the run starts.
+TEST(CommandLine, AnOutputThatCannotBeWrittenWholeExitsWithCode1) {
+  TempDir dir("outputs");
+  const std::string missing = dir / "missing";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+    bool gl;  // draws a screenshot
+  };
+  std::vector<Case> cases = {
+      {{"--report", missing + "/r.json"},
+       "cannot write the report to " + missing + "/r.json: the folder " + missing + " does not exist",
+       false},
+      {{"--screenshot", missing + "/dir/s.png"},
+       "cannot write the screenshot to " + missing + "/dir/s.png: the folder " + missing +
+           "/dir does not exist",
+       false},
+      {{"--record", missing + "/r.replay"},
+       "cannot write the recording to " + missing + "/r.replay: the folder " + missing + " does not exist",
+       false},
+      {{"--report", dir.path()}, "cannot write the report to " + dir.path() + ": it is a folder", false},
+  };
+  if (fs::exists("/dev/full")) {
+    cases.push_back(
+        {{"--report", "/dev/full"}, "cannot write the report to /dev/full: No space left on device", false});
+    cases.push_back(
+        {{"--record", "/dev/full"}, "/dev/full: cannot write the replay file (disk full?)", false});
+    cases.push_back({{"--screenshot", "/dev/full"},
+                     "cannot write the screenshot to /dev/full: No space left on device",
+                     true});
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"--headless", "--seconds", "0.2", "--data-dir", dir / "data"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = RunGame(args, c.gl ? DisplayLibrariesAllowedToLeak() : ProcessOptions{});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(missing));
   }
 }
 

@@ -22,6 +22,25 @@ struct ProcessOptions {
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
+// A program left running while the test goes on, its output thrown away; killed with SIGKILL
+// and reaped when the object goes (or at Kill()).
+class BackgroundProcess {
+ public:
+  explicit BackgroundProcess(const std::vector<std::string>& argv);
+  ~BackgroundProcess();
+  BackgroundProcess(const BackgroundProcess&) = delete;
+  BackgroundProcess& operator=(const BackgroundProcess&) = delete;
+  int pid() const { return pid_; }
+  void Kill();
+
+ private:
+  int pid_ = -1;
+};
+
+// Reads `lines` lines from a named pipe as a program writes them, giving up after `timeoutSeconds`
+// (a program that died before writing); returns what was read.
+std::vector<std::string> ReadLinesFromPipe(const std::string& path, std::size_t lines, double timeoutSeconds);
+
 // A fresh empty folder under the system's temporary folder, removed when the object dies.
 class TempDir {
  public:

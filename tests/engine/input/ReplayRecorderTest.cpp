@@ -149,10 +149,10 @@ TEST(ReplayRecorder, TimesReadBackAsTheSameNumber) {
     times.push_back(now);
   }
   std::istringstream in(file.str());
-  const Replay replay = Replay::Parse(in, "times");
-  ASSERT_EQ(replay.events().size(), times.size());
+  const auto events = Replay::Parse(in, "times").events();
+  ASSERT_EQ(events.size(), times.size());
   for (std::size_t i = 0; i < times.size(); ++i)
-    ASSERT_EQ(replay.events()[i].t, times[i]) << i;
+    ASSERT_EQ(events[i].t, times[i]) << i;
 }
 
 TEST(ReplayRecorder, LinesAreInTheReplayFormat) {

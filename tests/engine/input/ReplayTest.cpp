@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Printers.h"
@@ -108,6 +110,10 @@ TEST(Replay, BadLinesAreRefusedWithFileLineAndReason) {
       {R"({"t": "0.5", "key": "H"})", "\"t\" must be a number"},
       {R"({"t": true, "key": "H"})", "\"t\" must be a number"},
       {R"({"t": -0.1, "key": "H"})", "\"t\" must not be negative"},
+      {R"({"t": 86400.5, "key": "H"})",
+       "\"t\" is 86400.5, past the longest a replay may run (86400 s, a day)"},
+      {R"({"t": 1e300, "end": true})", "\"t\" is 1e+300, past the longest a replay may run"},
+      {R"({"t": 18446744073709551616, "key": "H"})", "\"t\" is 18446744073709551616, past the longest"},
       {R"({"t": 1e999, "key": "H"})", "not valid JSON: "},
       {R"({"t": 1})", "no event: expected one of \"mouse\", \"touch\", \"key\", \"swipe\" or \"end\""},
       {R"({"t": 1, "end": false})", "\"end\" must be true"},
@@ -286,6 +292,136 @@ TEST(Replay, LoadReadsAFileAndNamesItInErrors) {
     EXPECT_EQ(e.path(), (dir / "missing.replay").string());
   }
   EXPECT_THROW((void)Replay::Load(dir), engine::Error);
+  std::filesystem::remove_all(dir);
+}
+
+// A bad value is shown short and whole: a few dozen characters at most, control characters escaped,
+// so that a huge or binary line never floods the terminal or cuts the message short.
+TEST(Replay, RefusalsQuoteAFewDozenCharactersOfABadValueEscaped) {
+  const std::string longName(100000, 'a');
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string problem;  // the whole problem, or its start with a trailing '*'
+  };
+  const Case cases[] = {
+      {"a long field name", "{\"t\": 1, \"" + longName + "\": 1}",
+       "unknown field \"" + std::string(40, 'a') + "...\" (100000 bytes)"},
+      {"a key name holding a NUL", R"({"t": 1, "key": "A\u0000B"})", "unknown key \"A\\u0000B\" (keys are*"},
+      {"a field name holding a newline", R"({"t": 1, "a\nb": 1})", "unknown field \"a\\nb\""},
+      {"a key name cut inside a character",
+       R"({"t": 1, "key": ")" + std::string(39, 'k') + "\xC3\xA9\xC3\xA9\"}",
+       "unknown key \"" + std::string(39, 'k') + "...\" (43 bytes)*"},
+      {"a long broken string", "{\"t\": 1, \"key\": \"" + longName + "\x01\"}", "not valid JSON: *"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      (void)ParseText(c.line + "\n");
+      ADD_FAILURE() << "accepted";
+    } catch (const ReplayError& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.size(), std::strlen(e.what())) << "the message holds a NUL";
+      EXPECT_LT(what.size(), 300u) << what.substr(0, 400);
+      if (c.problem.back() == '*') {
+        EXPECT_EQ(e.problem().rfind(c.problem.substr(0, c.problem.size() - 1), 0), 0u) << e.problem();
+      } else {
+        EXPECT_EQ(e.problem(), c.problem);
+      }
+      for (const char ch : what)
+        EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20) << what;
+    }
+  }
+}
+
+// A replay's events take at most about twice the file's bytes, however short its lines.
+TEST(Replay, EventsAreHeldInAboutTwiceTheFileAtMost) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::size_t eventsPerLine;
+  };
+  const Case cases[] = {
+      {"the shortest key lines", R"({"t":0,"key":"A"})", 1},
+      {"swipes", R"({"t":0,"swipe":"Up"})", 2},
+      {"recorded presses", R"({"t": 0.016666666666666666, "mouse": "down", "x": 360, "y": 900})", 1},
+      {"touches", R"({"t":1,"touch":"moved","id":0,"x":1,"y":2})", 1},
+  };
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("rollbridge_replay_size_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = dir / "many.replay";
+    {
+      std::ofstream out(file, std::ios::binary);
+      for (int i = 0; i < 20000; ++i)
+        out << c.line << "\n";
+    }
+    const Replay replay = Replay::Load(file);
+    EXPECT_EQ(replay.events().size(), 20000 * c.eventsPerLine);
+    EXPECT_LE(replay.heldBytes(), 2 * std::filesystem::file_size(file));
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Millions of events at one time never flood a frame: each frame takes at most 10,000 of them, the
+// rest follow in the next frames, in the file's order.
+TEST(Replay, AFrameTakesAtMostTenThousandEvents) {
+  std::string text;
+  for (int i = 0; i < 25000; ++i)
+    text += std::string("{\"t\": 0, \"key\": \"") + (i % 2 == 0 ? "A" : "B") + "\"}\n";
+  text += "{\"t\": 0, \"swipe\": \"Up\"}\n";
+  Replay replay = ParseText(text);
+  const auto frames = Play(replay, 12, 1.0 / 60.0);
+  const std::vector<std::size_t> sizes = {10000, 10000, 5001, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+  for (std::size_t f = 0; f < frames.size(); ++f)
+    EXPECT_EQ(frames[f].size(), sizes[f]) << "frame " << f + 1;
+  EXPECT_EQ(frames[1].front(), InputEvent::KeyDown("A"));  // the 10,001st line
+  EXPECT_EQ(frames[2].back(), InputEvent::MouseDown(0, {360, 780}));
+  EXPECT_EQ(frames[5].front(), InputEvent::MouseUp(0, {360, 1080}));  // 0.1 s after the line
+  EXPECT_TRUE(replay.finished());
+}
+
+// What Load takes: a regular file of at most 256 MiB. A pipe never hangs it, a device never
+// fills the memory.
+TEST(Replay, LoadTakesOnlyARegularFileOfAtMostTheLimit) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("rollbridge_replay_kinds_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* what;
+    std::string name;
+    const char* problem;
+  };
+  std::vector<Case> cases = {
+      {"a named pipe", "pipe.replay", "the replay file is not a regular file"},
+      {"a folder", "folder.replay", "the replay file is a folder, not a file"},
+      {"one byte past the limit", "huge.replay",
+       "the replay file is larger than 256 MiB (the most a replay may be)"},
+  };
+  ASSERT_EQ(::mkfifo((dir / "pipe.replay").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir / "folder.replay");
+  {
+    std::ofstream(dir / "huge.replay") << "";
+    std::filesystem::resize_file(dir / "huge.replay", Replay::MaxFileBytes + 1);  // sparse: nothing written
+  }
+  if (std::filesystem::exists("/dev/zero")) {
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.replay");
+    cases.push_back({"a link to /dev/zero", "zero.replay", "the replay file is not a regular file"});
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto path = dir / c.name;
+    try {
+      (void)Replay::Load(path);
+      ADD_FAILURE() << "accepted";
+    } catch (const ReplayError& e) {
+      ADD_FAILURE() << e.what();
+    } catch (const engine::Error& e) {
+      EXPECT_EQ(std::string(e.what()), path.string() + ": " + c.problem);
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -438,5 +438,34 @@ TEST_F(PhysicsTest, AThrowingHookIsReportedAndTheOthersStillHear) {
   EXPECT_EQ(e.errors().entries()[0].where, "Probe/Thrower.OnTriggerBegin");
 }
 
+// Which body an object's colliders (and those of its children) move with, as bodies on the same
+// object come and go: always the first enabled one in component order.
+TEST_F(PhysicsTest, CollidersMoveWithTheFirstEnabledBodyOfTheirObject) {
+  Object& holder = Make("Holder", Vec3(0));
+  RigidBody& first = Body(holder, true);
+  auto& own = Box(holder, Vec3(1), true);
+  RigidBody& second = Body(holder, true);
+  Object& child = Make("Child", Vec3(0, 0, 2), &holder);
+  auto& below = Box(child, Vec3(1), false);
+  struct Case {
+    const char* what;
+    bool firstEnabled, secondEnabled;
+    RigidBody* expected;
+  };
+  const Case cases[] = {
+      {"both", true, true, &first},           {"the first gone", false, true, &second},
+      {"neither", false, false, nullptr},     {"the second back", false, true, &second},
+      {"the first back", true, true, &first}, {"only the first", true, false, &first},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    first.SetEnabled(c.firstEnabled);
+    second.SetEnabled(c.secondEnabled);
+    Step();
+    EXPECT_EQ(own.attachedRigidBody(), c.expected);
+    EXPECT_EQ(below.attachedRigidBody(), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace physics_test

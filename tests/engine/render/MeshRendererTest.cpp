@@ -131,4 +131,39 @@ TEST_F(MeshRendererTest, BadContentIsRefusedWithTheFileAndThePath) {
   }
 }
 
+// A renderer from content that holds fewer materials than the game asks for names its file and
+// the list, so that the file can be mended; one made in code says which index.
+TEST_F(MeshRendererTest, AskingForAMaterialContentDidNotGiveNamesTheFile) {
+  Write("Materials/Wall.json", R"({"kind": "material", "shader": "Toon", "colors": {"_Color": [1, 0, 0]}})");
+  struct Case {
+    json materials;
+    std::size_t asked;  // the index; npos for the first by material()
+    const char* says;
+  };
+  const Case cases[] = {
+      {json::array({"Materials/Wall", "Materials/Wall"}), 2,
+       "Scenes/Test.json: /objects/0/components/0/materials: holds 2 material(s); material 2 (counting from "
+       "0) is asked "
+       "for"},
+      {json::array(), std::string::npos,
+       "Scenes/Test.json: /objects/0/components/0/materials: holds no material"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    Object& o = Load({{"name", "Wall"},
+                      {"components", json::array({{{"type", "MeshRenderer"}, {"materials", c.materials}}})}});
+    auto& r = *o.GetComponent<MeshRenderer>();
+    try {
+      if (c.asked == std::string::npos) {
+        (void)r.material();
+      } else {
+        (void)r.material(c.asked);
+      }
+      ADD_FAILURE() << "a material that is not there";
+    } catch (const engine::ContentError& e) {
+      EXPECT_STREQ(e.what(), c.says);
+    }
+  }
+}
+
 }  // namespace

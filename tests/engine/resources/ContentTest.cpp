@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Errors.h"
 #include "engine/resources/Content.h"
 #include "engine/resources/FieldReader.h"
 #include "support/Harness.h"
@@ -20,9 +25,12 @@ struct Sample : engine::Component {
   std::string label;
   engine::Vec3 offset{0};
   engine::Color tint;
+  std::shared_ptr<const engine::Template> spawn;
   void ReadFields(engine::FieldReader& r) override {
+    spawn = r.GetTemplate("spawn");
     speed = r.GetFloat("speed", speed);
     count = r.GetInt("count", count);
+    if (count < 0) throw engine::ArgumentOutOfRange("count", count);  // a setter's own check
     label = r.GetString("label", label);
     offset = r.GetVec3("offset", offset);
     tint = r.GetColor("tint", tint);
@@ -146,6 +154,9 @@ TEST_F(ContentTest, MalformedFilesAreRefusedWithFileAndJsonPath) {
       {R"({"kind": "thing"})", "content/Bad.json: /kind: expected \"template\", \"material\" or \"scene\""},
       {R"({"kind": "template", "root": {"components": [{"type": "Sample", "count": 1.5}]}})",
        "content/Bad.json: /root/components/0/count: expected a whole number, found a number"},
+      {R"({"kind": "template", "root": {"children": [{}, {"components": [{"type": "Sample", "count": -1}]}]}})",
+       "content/Bad.json: /root/children/1/components/0: Sample refused its fields: argument out of range: "
+       "count = -1"},
   };
   for (const auto& c : cases) {
     Write("Bad.json", c.json);
@@ -238,6 +249,124 @@ TEST_F(ContentTest, ScenesLoadIntoTheEngine) {
   ASSERT_NE(h.scene().FindWithTag("SceneManager"), nullptr);
   EXPECT_EQ(h.scene().FindComponent<Sample>()->count, 2);
   EXPECT_NE(h.scene().FindWithTag("MainCamera")->FindChild("Lens"), nullptr);
+}
+
+// Nesting and expansion are bounded before anything is built: a file nesting thousands deep, or
+// templates that place the next one twice (doubling with each file), are refused with the file
+// and the JSON path, quickly and without filling the memory.
+TEST_F(ContentTest, NestingAndExpansionPastTheLimitsAreRefused) {
+  const auto nested = [](int levels) {
+    std::string text = R"({"kind": "template", "root": )";
+    for (int i = 1; i < levels; ++i)
+      text += R"({"children": [)";
+    text += "{}";
+    for (int i = 1; i < levels; ++i)
+      text += "]}";
+    return text + "}";
+  };
+  const auto pathAt = [](int level) {
+    std::string path = "/root";
+    for (int i = 1; i < level; ++i)
+      path += "/children/0";
+    return path;
+  };
+  const std::string tooDeep =
+      "objects nest more than 32 levels deep (the most a template or scene may, counting the templates that "
+      "place it)";
+
+  Write("Deep32.json", nested(Content::MaxDepth));
+  EXPECT_EQ(content->LoadTemplate("Deep32")->height(), 32);
+  struct Case {
+    const char* what;
+    const char* load;
+    const char* loadedBefore;  // a template already in the cache, or nullptr
+    std::string file;
+    std::string path;
+    std::string problem;  // the start of it
+  };
+  // A template not loaded yet is built where it is placed, so the level past the limit is named in
+  // its own file; one loaded before is refused where it is placed.
+  std::vector<Case> cases = {
+      {"33 levels", "Deep33", nullptr, "content/Deep33.json", pathAt(33), tooDeep},
+      {"20,000 levels", "Deep20000", nullptr, "content/Deep20000.json", pathAt(33), tooDeep},
+      {"a 32-level template placed one level down", "Holder", nullptr, "content/Deep32.json", pathAt(32),
+       tooDeep},
+      {"the same, the template loaded before", "Holder", "Deep32", "content/Holder.json",
+       "/root/children/0/template",
+       "the template \"Deep32\" is 32 levels deep, which takes the objects here past 32 levels"},
+      {"40 templates each placing the next", "Chain0", nullptr, "content/Chain31.json", "/root/children/0",
+       tooDeep},
+      {"40 templates each naming the next in a component", "Spawn0", nullptr, "content/Spawn31.json",
+       "/root/components/0/spawn", "templates load one another more than 32 deep here"},
+      {"21 templates each placing the next twice", "Double0", nullptr, "content/Double7.json",
+       "/root/children/1/template",
+       "the template \"Double8\" expands to 8191 objects, which takes this file past 10000 objects"},
+      {"a scene of 10,001 objects", "Crowd", nullptr, "content/Crowd.json", "/objects/10000",
+       "this file expands to more than 10000 objects"},
+  };
+  Write("Deep33.json", nested(33));
+  Write("Deep20000.json", nested(20000));
+  Write("Holder.json", R"({"kind": "template", "root": {"children": [{"template": "Deep32"}]}})");
+  for (int i = 0; i < 40; ++i) {
+    Write("Chain" + std::to_string(i) + ".json",
+          R"({"kind": "template", "root": {"children": [{"template": "Chain)" + std::to_string(i + 1) +
+              R"("}]}})");
+  }
+  Write("Chain40.json", R"({"kind": "template", "root": {}})");
+  for (int i = 0; i < 40; ++i) {
+    Write("Spawn" + std::to_string(i) + ".json",
+          R"({"kind": "template", "root": {"components": [{"type": "Sample", "spawn": "Spawn)" +
+              std::to_string(i + 1) + R"("}]}})");
+  }
+  Write("Spawn40.json", R"({"kind": "template", "root": {}})");
+  for (int i = 0; i < 20; ++i) {
+    const std::string next = "Double" + std::to_string(i + 1);
+    Write("Double" + std::to_string(i) + ".json",
+          R"({"kind": "template", "root": {"children": [{"template": ")" + next + R"("}, {"template": ")" +
+              next + R"("}]}})");
+  }
+  Write("Double20.json", R"({"kind": "template", "root": {}})");
+  std::string crowd = R"({"kind": "scene", "objects": [{})";
+  for (int i = 0; i < 10000; ++i)
+    crowd += ", {}";
+  Write("Crowd.json", crowd + "]}");
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    content = std::make_unique<Content>(root / "content");
+    if (c.loadedBefore != nullptr) (void)content->LoadTemplate(c.loadedBefore);
+    try {
+      if (std::string(c.load) == "Crowd") {
+        (void)content->LoadScene(c.load);
+      } else {
+        (void)content->LoadTemplate(c.load);
+      }
+      ADD_FAILURE() << "accepted";
+    } catch (const engine::ContentError& e) {
+      EXPECT_EQ(e.file(), c.file);
+      EXPECT_EQ(e.jsonPath(), c.path);
+      EXPECT_EQ(std::string(e.what()).rfind(c.file + ": " + c.path + ": " + c.problem, 0), 0u) << e.what();
+    }
+  }
+}
+
+// Content files are read only when they are regular files of at most 32 MiB.
+TEST_F(ContentTest, OnlyRegularFilesOfAtMostTheLimitAreRead) {
+  Write("Notes.txt", "hello");
+  fs::resize_file(root / "content" / "Notes.txt", Content::MaxFileBytes + 1);  // sparse: nothing written
+  try {
+    (void)content->LoadText("Notes");
+    ADD_FAILURE() << "accepted";
+  } catch (const engine::ContentError& e) {
+    EXPECT_STREQ(e.what(), "content/Notes.txt: /: is larger than 32 MiB");
+  }
+  // A named pipe or a link to a device is no content file: nothing waits on it or reads it.
+  ASSERT_EQ(::mkfifo((root / "content" / "Pipe.json").c_str(), 0644), 0);
+  EXPECT_THROW((void)content->LoadTemplate("Pipe"), engine::FileNotFound);
+  if (fs::exists("/dev/zero")) {
+    fs::create_symlink("/dev/zero", root / "content" / "Zero.txt");
+    EXPECT_THROW((void)content->LoadText("Zero"), engine::FileNotFound);
+  }
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 #include "TempFolder.h"
 #include "engine/storage/FileAnalytics.h"
 #include "engine/storage/MemoryAnalytics.h"
 #include "engine/storage/UtcTime.h"
+#include "support/FailingStorage.h"
 
 namespace {
 
@@ -230,6 +234,102 @@ TEST(FileAnalytics, LinesThatFailToBeWrittenGoOutWithTheNextWriteThatSucceeds) {
   EXPECT_EQ(analytics.pendingLines(), 0u);
   EXPECT_EQ(QueueOf(folder / "analytics.jsonl"), analytics.events());
   EXPECT_EQ(analytics.problems().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::FailingCall;
+
+// An append that fails (as on a full disk) keeps its line waiting; the game closing tries it
+// again, and what still cannot be written is what Save() answers.
+TEST(FileAnalytics, AFailedAppendIsTriedAgainWhenTheGameCloses) {
+  struct Case {
+    const char* what;
+    FailingCall::Call call;
+    int error;
+  };
+  const Case cases[] = {
+      {"write", FailingCall::Call::Write, ENOSPC},
+      {"fsync", FailingCall::Call::Fsync, EIO},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder t;
+    const fs::path file = t.path() / "analytics.jsonl";
+    std::ostringstream log;
+    engine::FileAnalytics analytics(
+        t.path(), [] { return NewYear; }, "s", engine::FileAnalytics::DefaultMaxBytes, &log);
+    analytics.LevelStarted("1");
+
+    FailingCall failing(c.call, c.error);
+    analytics.LevelFinished(true, 1.0, "1");
+    EXPECT_EQ(analytics.pendingLines(), 1u);
+    EXPECT_EQ(QueueOf(file).size(), 1u);  // the torn line was cut back
+    const std::string unsaved = analytics.Save();
+    EXPECT_EQ(unsaved.rfind("1 event(s) of this run are not queued: ", 0), 0u) << unsaved;
+    EXPECT_TRUE(Contains(unsaved, std::strerror(c.error))) << unsaved;
+
+    failing.failing = false;
+    EXPECT_EQ(analytics.Save(), "");
+    EXPECT_EQ(analytics.pendingLines(), 0u);
+    EXPECT_EQ(QueueOf(file), analytics.events());
+    EXPECT_EQ(analytics.problems().size(), 1u);
+  }
+}
+
+// A queue that is not a regular file, or far past the bound, never stalls the game or fills its
+// memory: it is kept aside and the queue starts empty.
+TEST(FileAnalytics, AQueueThatIsNotARegularFileOrTooLargeIsKeptAside) {
+  enum class Make { Pipe, TooLarge };
+  const struct {
+    const char* what;
+    Make make;
+    const char* problem;
+  } cases[] = {{"a named pipe", Make::Pipe, "is not a regular file"},
+               {"twice the bound and more", Make::TooLarge, "is larger than 2 MiB"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder t;
+    const fs::path file = t.path() / "analytics.jsonl";
+    if (c.make == Make::Pipe) {
+      ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    } else {
+      std::string lines;
+      while (lines.size() <= (std::size_t{2} << 20))
+        lines += R"({"event":"level_started","levelNumber":"1"})"
+                 "\n";
+      WriteText(file, lines);
+    }
+    std::ostringstream log;
+    engine::FileAnalytics analytics(
+        t.path(), [] { return NewYear; }, "s", engine::FileAnalytics::DefaultMaxBytes, &log);
+    ASSERT_EQ(analytics.problems().size(), 1u);
+    EXPECT_TRUE(Contains(analytics.problems()[0], c.problem)) << analytics.problems()[0];
+    EXPECT_TRUE(Contains(analytics.problems()[0], "kept aside as")) << analytics.problems()[0];
+    EXPECT_EQ(FilesStartingWith(t.path(), "analytics.jsonl.corrupt-").size(), 1u);
+    analytics.LevelStarted("1");
+    EXPECT_EQ(QueueOf(file), analytics.events());
+  }
+}
+
+TEST(FileAnalytics, ReadOnlyKeepsTheEventsInMemoryAndLeavesTheQueueAlone) {
+  TempFolder t;
+  const std::string earlier = R"({"event":"level_started","levelNumber":"7"})"
+                              "\n";
+  WriteText(t.path() / "analytics.jsonl", earlier);
+  std::ostringstream log;
+  engine::FileAnalytics analytics(
+      t.path(), [] { return NewYear; }, "s", engine::FileAnalytics::DefaultMaxBytes, &log, true);
+  analytics.LevelStarted("1");
+  analytics.LevelFinished(false, 0.0, "1");
+  EXPECT_EQ(analytics.events().size(), 2u);
+  EXPECT_FALSE(analytics.persisting());
+  EXPECT_EQ(analytics.Save(), "");
+  EXPECT_TRUE(analytics.problems().empty());
+  EXPECT_EQ(ReadText(t.path() / "analytics.jsonl"), earlier);
+  EXPECT_EQ(FilesStartingWith(t.path(), ""), std::vector<std::string>{"analytics.jsonl"});
 }
 
 }  // namespace

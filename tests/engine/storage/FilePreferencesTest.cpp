@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <sstream>
 
 #include "TempFolder.h"
 #include "engine/storage/FilePreferences.h"
+#include "support/FailingStorage.h"
 
 namespace {
 
@@ -72,30 +76,47 @@ TEST(FilePreferences, TemporariesOfProcessesThatAreGoneAreRemovedAtStart) {
 }
 
 TEST(FilePreferences, AnUnreadableFileIsKeptAsideReportedAndDefaultsUsed) {
+  enum class Make { Contents, Folder, Pipe, LinkToZero };
   struct Case {
     const char* what;
-    std::string contents;  // empty with asFolder: prefs.json is a folder
-    bool asFolder;
+    std::string contents;  // with Make::Contents
+    Make make;
     const char* problem;
   };
+  const std::string tooLarge = "{\"coin\": 5, \"pad\": \"" + std::string(std::size_t{1} << 20, 'x') + "\"}";
   const Case cases[] = {
-      {"cut short", "{\"coin\": 5,", false, "is not valid JSON (parse error at line 1, column 12"},
-      {"empty", "", false, "is not valid JSON (parse error at line 1, column 1"},
-      {"garbage on line 3", "{\n\"coin\": 5,\n\"level\" 2}", false, "parse error at line 3, column 9"},
-      {"bytes that are not UTF-8", "{\"player_name\": \"\xff\"}", false, "is not valid JSON"},
-      {"an array", "[1, 2]", false, "holds an array, not an object of settings"},
-      {"a text", "\"coin\"", false, "holds a text, not an object of settings"},
-      {"a folder", "", true, "cannot read"},
+      {"cut short", "{\"coin\": 5,", Make::Contents, "is not valid JSON (parse error at line 1, column 12"},
+      {"empty", "", Make::Contents, "is not valid JSON (parse error at line 1, column 1"},
+      {"garbage on line 3", "{\n\"coin\": 5,\n\"level\" 2}", Make::Contents,
+       "parse error at line 3, column 9"},
+      {"bytes that are not UTF-8", "{\"player_name\": \"\xff\"}", Make::Contents, "is not valid JSON"},
+      {"an array", "[1, 2]", Make::Contents, "holds an array, not an object of settings"},
+      {"a text", "\"coin\"", Make::Contents, "holds a text, not an object of settings"},
+      {"larger than 1 MiB", tooLarge, Make::Contents, "is larger than 1 MiB"},
+      {"a folder", "", Make::Folder, "is a folder, not a file"},
+      // Neither may stall the game or fill its memory; the link goes aside, /dev/zero stays.
+      {"a named pipe", "", Make::Pipe, "is not a regular file"},
+      {"a link to /dev/zero", "", Make::LinkToZero, "is not a regular file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.make == Make::LinkToZero && !fs::exists("/dev/zero")) continue;
     TempFolder t;
     const fs::path file = t.path() / "prefs.json";
-    if (c.asFolder) {
-      fs::create_directory(file);
-      WriteText(file / "inside", "kept");
-    } else {
-      WriteText(file, c.contents);
+    switch (c.make) {
+      case Make::Contents:
+        WriteText(file, c.contents);
+        break;
+      case Make::Folder:
+        fs::create_directory(file);
+        WriteText(file / "inside", "kept");
+        break;
+      case Make::Pipe:
+        ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+        break;
+      case Make::LinkToZero:
+        fs::create_symlink("/dev/zero", file);
+        break;
     }
     std::ostringstream log;
     engine::FilePreferences prefs(t.path(), FixedClock, &log);
@@ -111,13 +132,24 @@ TEST(FilePreferences, AnUnreadableFileIsKeptAsideReportedAndDefaultsUsed) {
     EXPECT_EQ(prefs.Snapshot(), nlohmann::json::object());
     EXPECT_EQ(prefs.GetInt("coin", 0), 0);
     EXPECT_TRUE(prefs.persisting());
-    if (c.asFolder) {
-      EXPECT_EQ(ReadText(kept / "inside"), "kept");
-    } else {
-      EXPECT_EQ(ReadText(kept), c.contents);
+    switch (c.make) {
+      case Make::Contents:
+        EXPECT_EQ(ReadText(kept), c.contents);
+        break;
+      case Make::Folder:
+        EXPECT_EQ(ReadText(kept / "inside"), "kept");
+        break;
+      case Make::Pipe:
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(kept)));
+        break;
+      case Make::LinkToZero:
+        EXPECT_EQ(fs::read_symlink(kept), "/dev/zero");
+        EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+        break;
     }
 
     prefs.SetInt("coin", 1);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
     EXPECT_EQ(nlohmann::json::parse(ReadText(file)), (nlohmann::json{{"coin", 1}}));
     EXPECT_EQ(prefs.problems().size(), 1u);
   }
@@ -258,6 +290,166 @@ TEST(FilePreferences, UnderTheFrameLoopAFramesChangesAreSavedTogether) {
   }
   // Closing saves what the last frame changed.
   EXPECT_EQ(nlohmann::json::parse(ReadText(file))["player_name"], "Ann");
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::FailingCall;
+
+// A write that fails at any of its steps (as on a full disk) loses nothing: the values stay in
+// memory, the write is tried again at the next change and when the store closes, and a failure
+// that remains is what Save() answers.
+TEST(FilePreferences, AFailedWriteIsTriedAgainAtTheNextChangeAndWhenTheStoreCloses) {
+  struct Case {
+    const char* what;
+    FailingCall::Call call;
+    int error;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"write", FailingCall::Call::Write, ENOSPC, "cannot write"},
+      {"fsync", FailingCall::Call::Fsync, EIO, "cannot sync"},
+      {"rename", FailingCall::Call::Rename, EIO, "cannot rename the new version over"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder t;
+    const fs::path file = t.path() / "prefs.json";
+    const auto onDisk = [&] { return nlohmann::json::parse(ReadText(file)); };
+    std::ostringstream log;
+    engine::FilePreferences prefs(t.path(), FixedClock, &log);
+    prefs.EndFrame();  // under the frame loop, as in the game
+
+    FailingCall failing(c.call, c.error);
+    prefs.SetInt("coin", 5);
+    prefs.EndFrame();
+    EXPECT_EQ(onDisk(), nlohmann::json::object());
+    EXPECT_EQ(prefs.GetInt("coin", 0), 5);
+    ASSERT_EQ(prefs.problems().size(), 1u);
+    EXPECT_TRUE(Contains(prefs.problems()[0], c.problem)) << prefs.problems()[0];
+    EXPECT_TRUE(Contains(prefs.problems()[0], std::strerror(c.error))) << prefs.problems()[0];
+    const int tries = failing.failures;
+    prefs.EndFrame();  // a frame that changes nothing tries nothing
+    EXPECT_EQ(failing.failures, tries);
+
+    failing.failing = false;
+    EXPECT_EQ(prefs.Save(), "");  // the game closing
+    EXPECT_EQ(onDisk(), (nlohmann::json{{"coin", 5}}));
+
+    failing.failing = true;
+    prefs.SetInt("coin", 6);
+    prefs.EndFrame();
+    const std::string unsaved = prefs.Save();
+    EXPECT_EQ(unsaved.rfind("this run's settings are not all saved: ", 0), 0u) << unsaved;
+    EXPECT_TRUE(Contains(unsaved, c.problem)) << unsaved;
+    EXPECT_EQ(onDisk(), (nlohmann::json{{"coin", 5}}));
+    EXPECT_EQ(prefs.problems().size(), 1u);  // reported once
+
+    failing.failing = false;
+    prefs.SetInt("level", 2);  // the next change carries the one that failed
+    prefs.EndFrame();
+    EXPECT_EQ(onDisk(), (nlohmann::json{{"coin", 6}, {"level", 2}}));
+    EXPECT_EQ(prefs.Save(), "");
+    EXPECT_EQ(FilesStartingWith(t.path(), ""), std::vector<std::string>{"prefs.json"});
+  }
+}
+
+// A prefs.json that is a link (a player keeping it in a folder of their own) is written through,
+// atomically beside the file it names, and stays a link.
+TEST(FilePreferences, ALinkedFileIsWrittenThroughAndStaysALink) {
+  struct Case {
+    const char* what;
+    bool absolute;
+    bool chain;   // a link to a link
+    bool exists;  // the file named is there already
+  };
+  const Case cases[] = {
+      {"a relative link", false, false, true},
+      {"an absolute link", true, false, true},
+      {"a link to a link", false, true, true},
+      {"a link to a file not made yet", false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder t;
+    const fs::path data = t.path() / "data";
+    const fs::path mine = t.path() / "mine";
+    fs::create_directories(data);
+    fs::create_directories(mine);
+    const fs::path real = mine / "real.json";
+    if (c.exists) WriteText(real, "{\"coin\": 5}");
+    fs::path named = c.absolute ? real : fs::path("../mine/real.json");
+    if (c.chain) {
+      fs::create_symlink("real.json", mine / "middle.json");
+      named = "../mine/middle.json";
+    }
+    fs::create_symlink(named, data / "prefs.json");
+    {
+      std::ostringstream log;
+      engine::FilePreferences prefs(data, FixedClock, &log);
+      EXPECT_EQ(prefs.GetInt("coin", 0), c.exists ? 5 : 0);
+      prefs.SetInt("coin", 6);
+      EXPECT_TRUE(prefs.problems().empty()) << log.str();
+    }
+    EXPECT_TRUE(fs::is_symlink(data / "prefs.json"));
+    EXPECT_EQ(fs::read_symlink(data / "prefs.json"), named);
+    EXPECT_EQ(nlohmann::json::parse(ReadText(real)), (nlohmann::json{{"coin", 6}}));
+    EXPECT_EQ(engine::FilePreferences(data).GetInt("coin", 0), 6);
+    EXPECT_EQ(FilesStartingWith(data, ""), std::vector<std::string>{"prefs.json"});
+    EXPECT_EQ(FilesStartingWith(mine, "real.json"), std::vector<std::string>{"real.json"});
+  }
+
+  // A damaged file behind the link goes aside beside it; the link stays and names a fresh file.
+  TempFolder t;
+  fs::create_directories(t.path() / "data");
+  fs::create_directories(t.path() / "mine");
+  WriteText(t.path() / "mine" / "real.json", "{broken");
+  fs::create_symlink("../mine/real.json", t.path() / "data" / "prefs.json");
+  std::ostringstream log;
+  engine::FilePreferences prefs(t.path() / "data", FixedClock, &log);
+  ASSERT_EQ(prefs.problems().size(), 1u);
+  EXPECT_TRUE(Contains(prefs.problems()[0], "real.json.corrupt-20260101-000000")) << prefs.problems()[0];
+  EXPECT_EQ(ReadText(t.path() / "mine" / "real.json.corrupt-20260101-000000"), "{broken");
+  EXPECT_TRUE(fs::is_symlink(t.path() / "data" / "prefs.json"));
+  EXPECT_EQ(nlohmann::json::parse(ReadText(t.path() / "mine" / "real.json")), nlohmann::json::object());
+}
+
+// What a second game on a folder that another game holds sees: the stored values, and nothing it
+// does reaches the folder.
+TEST(FilePreferences, ReadOnlyReadsTheFileAndNeverTouchesTheFolder) {
+  struct Case {
+    const char* what;
+    const char* contents;
+    nlohmann::json values;
+    std::size_t problems;
+  };
+  const Case cases[] = {
+      {"a good file", "{\"coin\": 5, \"level\": 3}", {{"coin", 5}, {"level", 3}}, 0},
+      {"a damaged file", "{\"coin\": 5,", nlohmann::json::object(), 1},
+      {"a partly bad file", "{\"coin\": 5, \"level\": [1]}", {{"coin", 5}}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder t;
+    WriteText(t.path() / "prefs.json", c.contents);
+    const std::string stale = "prefs.json.tmp-" + std::to_string(DeadPid()) + "-0";
+    WriteText(t.path() / stale, "left by a kill");
+    std::ostringstream log;
+    {
+      engine::FilePreferences prefs(t.path(), FixedClock, &log, engine::FilePreferences::Access::ReadOnly);
+      EXPECT_EQ(prefs.Snapshot(), c.values);
+      EXPECT_EQ(prefs.problems().size(), c.problems) << log.str();
+      EXPECT_FALSE(prefs.persisting());
+      prefs.SetInt("coin", 99);
+      prefs.EndFrame();
+      EXPECT_EQ(prefs.GetInt("coin", 0), 99);
+      EXPECT_EQ(prefs.Save(), "");  // the taken folder is reported once, by whoever found it taken
+    }
+    EXPECT_EQ(ReadText(t.path() / "prefs.json"), c.contents);
+    EXPECT_EQ(FilesStartingWith(t.path(), ""), (std::vector<std::string>{"prefs.json", stale}));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/PlayerPreferences.h"
@@ -13,25 +14,26 @@ using levels_test::BootScene;
 
 TEST(LevelProgression, TheStoredLevelPlaysItsDesignInACycleOfFive) {
   const struct {
-    int stored, design;
-  } cases[] = {{1, 1},
-               {3, 3},
-               {5, 5},
-               {6, 1},
-               {7, 2},
-               {12, 2},
-               {100, 5},
-               // Never written by the game (a hand-edited or damaged file): the first design.
-               {0, 1},
-               {-3, 1}};
+    int stored, design, current;
+  } cases[] = {{1, 1, 1},
+               {3, 3, 3},
+               {5, 5, 5},
+               {6, 1, 6},
+               {7, 2, 7},
+               {12, 2, 12},
+               {100, 5, 100},
+               {2147483647, 2, 2147483647},
+               // Never written by the game (a hand-edited or damaged file): read as level 1.
+               {0, 1, 1},
+               {-3, 1, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE("stored level " + std::to_string(c.stored));
     BootScene game({{"level", c.stored}});
     EXPECT_EQ(game.engine().errors().total(), 0u) << game.ErrorsText();
     EXPECT_EQ(game.gameplay().GetBuiltLevel(), c.design);
     EXPECT_EQ(game.gameplay().GetWorld()->name(), "Level" + std::to_string(c.design));
-    EXPECT_EQ(game.levels().currentLevel(), c.stored);
-    EXPECT_EQ(game.prefs().GetInt("level", 999), c.stored);  // read, never written back
+    EXPECT_EQ(game.levels().currentLevel(), c.current);
+    EXPECT_EQ(game.prefs().GetInt("level", 999), c.stored);  // read, not written back before a win
   }
 }
 
@@ -51,11 +53,14 @@ TEST(LevelProgression, AResultIsStoredReportedAndTheNextLevelBuiltAfterAFifthOfA
     const char* what;
     int stored;
     bool win;
-    int nextStored, nextDesign, wins, losses;
+    int played, nextStored, nextDesign, wins, losses;
     double score;
   } cases[] = {
-      {"winning 5", 5, true, 6, 1, 1, 0, 1.0},
-      {"failing 7", 7, false, 7, 2, 0, 1, 0.0},
+      {"winning 5", 5, true, 5, 6, 1, 1, 0, 1.0},
+      {"failing 7", 7, false, 7, 7, 2, 0, 1, 0.0},
+      {"winning a stored level below 1", -5, true, 1, 2, 2, 1, 0, 1.0},
+      {"failing a stored level below 1", -5, false, 1, -5, 1, 0, 1, 0.0},
+      {"winning the largest level", 2147483647, true, 2147483647, 2147483647, 2, 1, 0, 1.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -75,7 +80,7 @@ TEST(LevelProgression, AResultIsStoredReportedAndTheNextLevelBuiltAfterAFifthOfA
     EXPECT_EQ(finished["event"], "level_finished");
     EXPECT_EQ(finished["levelComplete"], c.win);
     EXPECT_EQ(finished["score"].get<double>(), c.score);
-    EXPECT_EQ(finished["levelNumber"], std::to_string(c.stored));
+    EXPECT_EQ(finished["levelNumber"], std::to_string(c.played));
     EXPECT_EQ(finished["properties"], nlohmann::json::object());
 
     game.h.Frame(0.15);
@@ -83,11 +88,11 @@ TEST(LevelProgression, AResultIsStoredReportedAndTheNextLevelBuiltAfterAFifthOfA
     game.h.Frame(0.1);
     ASSERT_NE(game.gameplay().GetWorld(), nullptr);
     EXPECT_EQ(game.gameplay().GetBuiltLevel(), c.nextDesign);
-    EXPECT_EQ(game.levels().currentLevel(), c.nextStored);
+    EXPECT_EQ(game.levels().currentLevel(), std::max(c.nextStored, 1));
     EXPECT_EQ(game.gameplay().state, SceneState::MainMenu);
 
     game.levels().OnLevelStart();
-    EXPECT_EQ(game.events().back()["levelNumber"], std::to_string(c.nextStored));
+    EXPECT_EQ(game.events().back()["levelNumber"], std::to_string(std::max(c.nextStored, 1)));
     EXPECT_EQ(game.engine().errors().total(), 0u) << game.ErrorsText();
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/storage/MemoryPreferences.h"
 #include "support/Harness.h"
 
@@ -71,6 +73,52 @@ TEST_F(PlayerPreferencesTest, WritesGoUnderTheirKeys) {
   prefs.SetInt("coin", 7);
   EXPECT_EQ(p.GetCoins(), 7);
   EXPECT_EQ(p.coins(), 142);
+}
+
+// Counts at the top of the 32-bit range stay there; adding never makes one smaller.
+TEST_F(PlayerPreferencesTest, CountsSaturateAtTheLargestWholeNumber) {
+  constexpr int Max = 2147483647;
+  struct Case {
+    const char* what;
+    const char* key;
+    int before;
+    void (*act)(PlayerPreferences&);
+    int after;
+  };
+  const Case cases[] = {
+      {"coins at the top", "coin", Max, [](PlayerPreferences& p) { p.GainCoins(76); }, Max},
+      {"coins just below it", "coin", Max - 10, [](PlayerPreferences& p) { p.GainCoins(76); }, Max},
+      {"coins spent", "coin", 100, [](PlayerPreferences& p) { p.GainCoins(-30); }, 70},
+      {"coins at the bottom", "coin", -Max - 1, [](PlayerPreferences& p) { p.GainCoins(-1); }, -Max - 1},
+      {"the level", "level", Max, [](PlayerPreferences& p) { p.IncreaseLevel(); }, Max},
+      {"a level below 1", "level", -5, [](PlayerPreferences& p) { p.IncreaseLevel(); }, 2},
+      {"wins", "win_count", Max, [](PlayerPreferences& p) { p.IncreaseWinCount(); }, Max},
+      {"losses", "lose_count", Max, [](PlayerPreferences& p) { p.IncreaseLoseCount(); }, Max},
+      {"launches", "launch_count", Max, [](PlayerPreferences&) {}, Max},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    stored = {{c.key, c.before}};
+    auto& prefs = Launch();
+    PlayerPreferences& p = PlayerPreferences::Instance();
+    c.act(p);
+    EXPECT_EQ(prefs.GetInt(c.key, 0), c.after);
+    if (std::string(c.key) == "coin") {
+      EXPECT_EQ(p.coins(), c.after);
+    }
+    if (std::string(c.key) == "launch_count") {
+      EXPECT_EQ(p.launchCount(), c.after);
+    }
+  }
+}
+
+TEST_F(PlayerPreferencesTest, AStoredLevelBelowOneReadsAsOne) {
+  for (const int level : {0, -5, -2147483647 - 1}) {
+    SCOPED_TRACE(level);
+    stored = {{"level", level}};
+    Launch();
+    EXPECT_EQ(PlayerPreferences::Instance().GetLevel(), 1);
+  }
 }
 
 }  // namespace
