@@ -46,12 +46,6 @@ void CoverTheCanvas(engine::Object& element, const engine::Rect& canvas) {
       engine::Vec2(canvas.x + canvas.width - (p.x + p.width), canvas.y + canvas.height - (p.y + p.height)));
 }
 
-template <class T>
-engine::Handle<T> OnTagged(const engine::Scene& scene, const char* tag) {
-  engine::Object* o = scene.FindWithTag(tag);
-  return o ? engine::Handle<T>(o->GetComponent<T>()) : engine::Handle<T>();
-}
-
 }  // namespace
 
 void GUIManager::OnCreate() {
@@ -63,9 +57,9 @@ void GUIManager::OnCreate() {
   engine::Object& root = object();
   engine::Object& safeArea = Part(root, "SafeArea");
 
-  _audioManager = OnTagged<Managers::AudioManager>(scene(), "AudioManager");
-  _animManager = OnTagged<AnimationManager>(scene(), "AnimationManager");
-  _mainCamera = scene().FindWithTag("MainCamera");
+  _audioManager = &scene().RequireWithTag<Managers::AudioManager>("AudioManager");
+  _animManager = &scene().RequireWithTag<AnimationManager>("AnimationManager");
+  _mainCamera = &scene().RequireWithTag<engine::Camera>("MainCamera");
 
   _levelCompletedSprite = ResourceLoader::LoadSprite("Canvas/levelCompleted");
   _levelNextSprite = ResourceLoader::LoadSprite("Canvas/levelNext");
@@ -104,9 +98,8 @@ void GUIManager::OnCreate() {
 }
 
 void GUIManager::OnStart() {
-  levelManager = OnTagged<LevelManager>(scene(), "LevelManager");
-  sceneManager = OnTagged<GameplayManager>(scene(), "SceneManager");
-  audioManager = OnTagged<Managers::AudioManager>(scene(), "AudioManager");
+  levelManager = &scene().RequireWithTag<LevelManager>("LevelManager");
+  sceneManager = &scene().RequireWithTag<GameplayManager>("SceneManager");
   SetUIState(UIState::MainMenu, true, 0.0f, 1.0f);
 }
 
@@ -208,11 +201,11 @@ engine::Tweens& GUIManager::Tweens() const {
 }
 
 AnimationManager& GUIManager::Anim() const {
-  return Need(_animManager, "an AnimationManager on the object tagged \"AnimationManager\"");
+  return _animManager.Require("AnimationManager on the object tagged \"AnimationManager\"");
 }
 
 Managers::AudioManager& GUIManager::Audio() const {
-  return Need(_audioManager, "an AudioManager on the object tagged \"AudioManager\"");
+  return _audioManager.Require("AudioManager on the object tagged \"AudioManager\"");
 }
 
 engine::Object& GUIManager::Section(const engine::Handle<engine::Object>& section, const char* name) const {
@@ -226,11 +219,7 @@ engine::Text& GUIManager::CounterLabel() const {
 }
 
 engine::Camera& GUIManager::MainCamera() const {
-  engine::Object* o = _mainCamera.Get();
-  engine::Camera* camera = o ? o->GetComponent<engine::Camera>() : nullptr;
-  if (camera == nullptr)
-    throw engine::Error("the interface needs a Camera on the object tagged \"MainCamera\"");
-  return *camera;
+  return _mainCamera.Require("Camera on the object tagged \"MainCamera\"");
 }
 
 }  // namespace UI

@@ -175,12 +175,12 @@ class GUIManager : public engine::Component {
   int CurrentCoinAmount = 0;
   engine::Handle<LevelManager> levelManager;
   engine::Handle<GameplayManager> sceneManager;
-  engine::Handle<Managers::AudioManager> audioManager;
   const std::array<std::string, 4> _successTexts = {"Great!", "Awesome!", "Perfect!", "Success!"};
   const std::array<std::string, 3> _failTexts = {"Unlucky", "Failed", "Try Again"};
   engine::Handle<AnimationManager> _animManager;
+  // The one handle to the sound player: the coin sounds and the result buttons' sound.
   engine::Handle<Managers::AudioManager> _audioManager;
-  engine::Handle<engine::Object> _mainCamera;
+  engine::Handle<engine::Camera> _mainCamera;
   engine::Handle<engine::Object> _playerNode;
   engine::Handle<engine::Object> _rewardedSuccessButton;
   engine::Handle<engine::Object> _rewardedFailButton;

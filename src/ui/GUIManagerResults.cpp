@@ -174,10 +174,10 @@ void GUIManager::LevelSuccessButtons(ButtonType buttonType) {
   _buttonState = false;
   if (buttonType != ButtonType::Rewarded && buttonType != ButtonType::Normal)
     throw engine::ArgumentOutOfRange("buttonType", static_cast<long long>(buttonType));
-  Need(sceneManager, "a GameplayManager on the object tagged \"SceneManager\"").EndSession();
-  Need(levelManager, "a LevelManager on the object tagged \"LevelManager\"").OnLevelSuccess();
+  sceneManager.Require("GameplayManager on the object tagged \"SceneManager\"").EndSession();
+  levelManager.Require("LevelManager on the object tagged \"LevelManager\"").OnLevelSuccess();
   SetUIState(UIState::MainMenu, true, 0.0f, 1.0f);
-  Need(audioManager, "an AudioManager on the object tagged \"AudioManager\"").Play(Managers::UISound::Button);
+  Audio().Play(Managers::UISound::Button);
 }
 
 void GUIManager::LevelFailButtons(ButtonType buttonType) {
@@ -185,10 +185,10 @@ void GUIManager::LevelFailButtons(ButtonType buttonType) {
   _buttonState = false;
   if (buttonType != ButtonType::Rewarded && buttonType != ButtonType::Normal)
     throw engine::ArgumentOutOfRange("buttonType", static_cast<long long>(buttonType));
-  Need(sceneManager, "a GameplayManager on the object tagged \"SceneManager\"").EndSession();
-  Need(levelManager, "a LevelManager on the object tagged \"LevelManager\"").OnLevelFail();
+  sceneManager.Require("GameplayManager on the object tagged \"SceneManager\"").EndSession();
+  levelManager.Require("LevelManager on the object tagged \"LevelManager\"").OnLevelFail();
   SetUIState(UIState::MainMenu, true, 0.0f, 1.0f);
-  Need(audioManager, "an AudioManager on the object tagged \"AudioManager\"").Play(Managers::UISound::Button);
+  Audio().Play(Managers::UISound::Button);
 }
 
 }  // namespace UI
