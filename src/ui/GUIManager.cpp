@@ -1,52 +1,20 @@
-// The state machine: creation, SetUIState, the dim background, the H key and the accessors.
-
 #include "ui/GUIManager.h"
 
-#include <string>
-
 #include "engine/camera/Camera.h"
-#include "engine/canvas/Button.h"
-#include "engine/canvas/Canvas.h"
-#include "engine/canvas/Image.h"
-#include "engine/canvas/RectTransform.h"
-#include "engine/canvas/Slider.h"
-#include "engine/canvas/Text.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/tween/Tweens.h"
 #include "game/GameplayManager.h"
 #include "game/LevelManager.h"
 #include "game/PlayerPreferences.h"
-#include "game/ResourceLoader.h"
 #include "presentation/AnimationManager.h"
 #include "presentation/AudioManager.h"
 #include "ui/CanvasLayout.h"
 #include "ui/UiParts.h"
-#include "ui/UiTweens.h"
 
 namespace UI {
-
-namespace {
-
-// The dim background sits in "SafeArea" among the sections it dims, yet darkens the whole screen,
-// notches included: stretched over its parent, it reaches out past the parent's edges to the
-// canvas's.
-void CoverTheCanvas(engine::Object& element, const engine::Rect& canvas) {
-  auto* rect = element.GetComponent<engine::RectTransform>();
-  const engine::Object* parent = element.parent();
-  const auto* parentRect = parent != nullptr ? parent->GetComponent<engine::RectTransform>() : nullptr;
-  if (rect == nullptr || parentRect == nullptr) return;
-  const engine::Rect p = parentRect->ScreenRect();
-  rect->SetAnchors(engine::Vec2(0.0f), engine::Vec2(1.0f));
-  rect->SetOffsetMin(engine::Vec2(canvas.x - p.x, canvas.y - p.y));
-  rect->SetOffsetMax(
-      engine::Vec2(canvas.x + canvas.width - (p.x + p.width), canvas.y + canvas.height - (p.y + p.height)));
-}
-
-}  // namespace
 
 void GUIManager::OnCreate() {
   if (flagsEngine_ != engine().serial()) {
@@ -59,42 +27,17 @@ void GUIManager::OnCreate() {
 
   _audioManager = &scene().RequireWithTag<Managers::AudioManager>("AudioManager");
   _animManager = &scene().RequireWithTag<AnimationManager>("AnimationManager");
-  _mainCamera = &scene().RequireWithTag<engine::Camera>("MainCamera");
-
-  _levelCompletedSprite = ResourceLoader::LoadSprite("Canvas/levelCompleted");
-  _levelNextSprite = ResourceLoader::LoadSprite("Canvas/levelNext");
-  _levelCurrentSprite = ResourceLoader::LoadSprite("Canvas/levelCurrent");
+  engine::Camera& mainCamera = scene().RequireWithTag<engine::Camera>("MainCamera");
+  levelPath_.LoadSprites();
 
   CheckCanvasLayout(root);
-  _dimBgPanel = &Part(safeArea, DimObjBgName);
-  _controllerUi = &Part(safeArea, ControllerUiObjName);
-  _levelsSectionUi = &Part(safeArea, LevelsSectionObjName);
-  _levelSuccessSectionUi = &Part(root, LevelSuccessSectionUiObjName);
-  _levelFailedSectionUi = &Part(root, LevelFailedSectionUiObjName);
-  engine::Object& progress = Part(safeArea, LevelProgressSectionObjName);
-  _levelProgressSectionUi = &progress;
-  _levelProgressBar = progress.GetComponentInChildren<engine::Slider>(true);
-  engine::Object& collectible = Part(safeArea, CollectibleUiObjName);
-  _collectibleUi = &collectible;
-  _collectibleUiBg = &Part(collectible, "CollectibleBG");
-  _collectibleUiText = &Part(collectible, "CollectibleText");
-  _collectibleUiIcon = &Part(collectible, "CollectibleIcon");
-
-  engine::Object& success = Part(root, LevelSuccessSectionUiObjName);
-  engine::Object& failed = Part(root, LevelFailedSectionUiObjName);
-  _rewardedSuccessButton = &Part(success, "ButtonRewarded");
-  _normalSuccessButton = &Part(success, "ButtonNormal");
-  _rewardedFailButton = &Part(failed, "ButtonRewarded");
-  _normalFailButton = &Part(failed, "ButtonNormal");
-
-  auto listen = [](engine::Object& button, Callback call) {
-    On<engine::Button>(button, "Button").AddListener(std::move(call));
-  };
-  listen(*_rewardedSuccessButton.Get(),
-         Bind([](GUIManager& g) { g.LevelSuccessButtons(ButtonType::Rewarded); }));
-  listen(*_normalSuccessButton.Get(), Bind([](GUIManager& g) { g.LevelSuccessButtons(ButtonType::Normal); }));
-  listen(*_rewardedFailButton.Get(), Bind([](GUIManager& g) { g.LevelFailButtons(ButtonType::Rewarded); }));
-  listen(*_normalFailButton.Get(), Bind([](GUIManager& g) { g.LevelFailButtons(ButtonType::Normal); }));
+  dimBackground_.Find(safeArea);
+  swipeTutorial_.Find(safeArea);
+  levelPath_.Find(safeArea);
+  resultScreens_.Find(root);
+  hud_.Find(safeArea, mainCamera);
+  resultScreens_.ListenToButtons(Bind([](GUIManager& g, ButtonType b) { g.LevelSuccessButtons(b); }),
+                                 Bind([](GUIManager& g, ButtonType b) { g.LevelFailButtons(b); }));
 }
 
 void GUIManager::OnStart() {
@@ -118,35 +61,39 @@ void GUIManager::SetUIState(UIState uiState, bool delayBeforeTransition, float l
   Callback step;
   switch (uiState) {
     case UIState::MainMenu:
-      KillLevelProgressSection();
-      KillLevelSuccessSectionUi();
-      KillLevelFailedSectionUi();
+      hud_.KillLevelProgressSection();
+      KillResultScreens();
       // The coin total as it is when the step runs.
       step = Bind([](GUIManager& g) {
-        g.ResetCoinNumerator(g.CurrentCoinAmount);
-        g.InitLevelsSection();
-        g.InitControlsSection();
-        g.InitCollectibleSection();
+        g.hud_.ResetCoinNumerator(g.CurrentCoinAmount);
+        GuardWhileShowing(
+            g.levelPath_.InitLevelsSection(g.CurrentLevel, g.SettleWhenShown(UIState::MainMenu)));
+        g.swipeTutorial_.InitControlsSection();
+        g.hud_.InitCollectibleSection(g.CurrentCoinAmount);
       });
       break;
     case UIState::InGame:
-      ResetCoinNumerator(0);
-      KillLevelsSection();
-      KillControlsSection();
-      KillLevelSuccessSectionUi();
-      KillLevelFailedSectionUi();
+      hud_.ResetCoinNumerator(0);
+      levelPath_.KillLevelsSection(Bind([](GUIManager& g) { g.swipeTutorial_.HideAtOnce(); }));
+      swipeTutorial_.KillControlsSection();
+      KillResultScreens();
       step = Bind([](GUIManager& g) {
-        g.InitCollectibleSection();
-        g.InitLevelProgressSection();
+        g.hud_.InitCollectibleSection(g.CurrentCoinAmount);
+        g.hud_.InitLevelProgressSection(g.SettleWhenShown(UIState::InGame));
       });
       break;
     case UIState::FailLevel:
-      DoDimBg(Bind([](GUIManager& g) { g.InitLevelFailedSectionUi(); }));
+      dimBackground_.DoDimBg(Bind([](GUIManager& g) {
+        GuardWhileShowing(g.resultScreens_.InitLevelFailedSectionUi(g.SettleWhenShown(UIState::FailLevel)));
+      }));
       return;
     case UIState::SucessLevel: {
       const float c = levelCoinCollectedAmount;
       const float m = gainedMultiplier;
-      DoDimBg(Bind([c, m](GUIManager& g) { g.InitLevelSuccessSectionUi(c, m); }));
+      dimBackground_.DoDimBg(Bind([c, m](GUIManager& g) {
+        GuardWhileShowing(g.resultScreens_.InitLevelSuccessSectionUi(
+            c, m, g.hud_, g.SettleWhenShown(UIState::SucessLevel)));
+      }));
       return;
     }
     default:
@@ -155,23 +102,14 @@ void GUIManager::SetUIState(UIState uiState, bool delayBeforeTransition, float l
   Anim().RunAfterSomeTime(delayBeforeTransition ? 0.25f : 0.1f, std::move(step), false);
 }
 
-GUIManager::Callback GUIManager::DoDimBg(Callback doOnComplete) {
-  engine::Object& dim = Section(_dimBgPanel, DimObjBgName);
-  if (dim.activeSelf()) return {};
-  if (const auto* canvas = object().GetComponent<engine::Canvas>()) CoverTheCanvas(dim, canvas->pixelRect());
-  dim.SetActive(true);
-  FadeTo(Tweens(), ImageOn(dim), DimAmount, DimDuration).OnComplete([call = std::move(doOnComplete)] {
-    if (call) call();
-  });
-  return {};
+void GUIManager::GuardWhileShowing(bool started) {
+  if (started) _isTransition = true;
 }
 
-void GUIManager::KillDimBg() {
-  engine::Object& dim = Section(_dimBgPanel, DimObjBgName);
-  if (!dim.activeSelf()) return;
-  engine::Handle<engine::Object> h(&dim);
-  FadeTo(Tweens(), ImageOn(dim), 0.0f, DimDuration).OnComplete([h] {
-    if (engine::Object* o = h.Get()) o->SetActive(false);
+GUIManager::Callback GUIManager::SettleWhenShown(UIState state) {
+  return Bind([state](GUIManager& g) {
+    _isTransition = false;
+    g.Settle(state);
   });
 }
 
@@ -180,24 +118,66 @@ void GUIManager::Settle(UIState state) {
   guiActiveState = state;
 }
 
+// A result screen takes the dim background with it.
+void GUIManager::KillResultScreens() {
+  if (resultScreens_.KillLevelSuccessSectionUi()) dimBackground_.KillDimBg();
+  if (resultScreens_.KillLevelFailedSectionUi()) dimBackground_.KillDimBg();
+}
+
+void GUIManager::LevelSuccessButtons(ButtonType buttonType) {
+  LeaveResultScreen(buttonType, &LevelManager::OnLevelSuccess);
+}
+
+void GUIManager::LevelFailButtons(ButtonType buttonType) {
+  LeaveResultScreen(buttonType, &LevelManager::OnLevelFail);
+}
+
+void GUIManager::LeaveResultScreen(ButtonType buttonType, void (LevelManager::*record)()) {
+  if (!resultScreens_.TakePress()) return;
+  if (buttonType != ButtonType::Rewarded && buttonType != ButtonType::Normal)
+    throw engine::ArgumentOutOfRange("buttonType", static_cast<long long>(buttonType));
+  sceneManager.Require("GameplayManager on the object tagged \"SceneManager\"").EndSession();
+  (levelManager.Require("LevelManager on the object tagged \"LevelManager\"").*record)();
+  SetUIState(UIState::MainMenu, true, 0.0f, 1.0f);
+  Audio().Play(Managers::UISound::Button);
+}
+
 void GUIManager::SetPlayer(engine::Transform& player) {
-  _playerNode = &player.object();
+  hud_.SetPlayer(player);
 }
 
 engine::Slider* GUIManager::LevelProgressBar() const {
-  return _levelProgressBar.Get();
+  return hud_.levelProgressBar();
 }
 
 void GUIManager::SetLevelProgressBar(engine::Slider* slider) {
-  _levelProgressBar = slider;
+  hud_.SetLevelProgressBar(slider);
 }
 
 void GUIManager::GuiActiveState(bool activeState, engine::Object& guiName) {
   guiName.SetActive(activeState);
 }
 
-engine::Tweens& GUIManager::Tweens() const {
-  return engine().GetModule<engine::Tweens>();
+void GUIManager::AddCollectibleToUI(int amountToAdd, float iconSpreadFactor, float animSpeedMultiplier,
+                                    bool /*textActive*/, bool centerPlayer, engine::Vec3 fromPosition) {
+  hud_.AddCollectibleToUI(amountToAdd, iconSpreadFactor, animSpeedMultiplier, centerPlayer, fromPosition);
+}
+
+void GUIManager::KillCollectibleSection() {
+  hud_.KillCollectibleSection();
+}
+
+void GUIManager::UpdateRacingPos(int playerPos) {
+  hud_.UpdateRacingPos(playerPos);
+}
+
+void GUIManager::AddFloatingText(float amountToAdd, float textAnimDuration, engine::Vec3 textStartPos) {
+  hud_.AddFloatingText(amountToAdd, textAnimDuration, textStartPos, _floatingTextOnGoing);
+  _floatingTextOnGoing = true;
+}
+
+void GUIManager::FloatingTextComplete() {
+  hud_.FloatingTextComplete([] { _floatingTextOnGoing = false; });
 }
 
 AnimationManager& GUIManager::Anim() const {
@@ -206,20 +186,6 @@ AnimationManager& GUIManager::Anim() const {
 
 Managers::AudioManager& GUIManager::Audio() const {
   return _audioManager.Require("AudioManager on the object tagged \"AudioManager\"");
-}
-
-engine::Object& GUIManager::Section(const engine::Handle<engine::Object>& section, const char* name) const {
-  engine::Object* o = section.Get();
-  if (o == nullptr) throw engine::Error(std::string("the interface's \"") + name + "\" is gone");
-  return *o;
-}
-
-engine::Text& GUIManager::CounterLabel() const {
-  return TextOn(Section(_collectibleUiText, "CollectibleText"));
-}
-
-engine::Camera& GUIManager::MainCamera() const {
-  return _mainCamera.Require("Camera on the object tagged \"MainCamera\"");
 }
 
 }  // namespace UI
