@@ -72,6 +72,13 @@ bool ResultScreens::TakePress() {
   return true;
 }
 
+UiSection::Callback ResultScreens::ArmThen(Callback onShown) {
+  return Guarded([this, shown = std::move(onShown)] {
+    _buttonState = true;
+    if (shown) shown();
+  });
+}
+
 void ResultScreens::StartButtonPulse(engine::Object& button) {
   engine::Transform* t = &button.transform();
   engine::Tweens* tweens = &Tweens();
@@ -121,11 +128,7 @@ bool ResultScreens::InitLevelSuccessSectionUi(float levelCoinCollectedAmount, fl
   SetText(screen, "ButtonRewarded/EarnedAmountTextButtonRewarded",
           engine::FormatGeneral(c * GUIManager::RewardedCoinMultiplier * m));
 
-  FadeTo(tweens, ImageAt(screen, "ButtonBg"), 1.0f, FadeDuration)
-      .OnComplete(Guarded([this, shown = std::move(onShown)] {
-        _buttonState = true;
-        if (shown) shown();
-      }));
+  FadeTo(tweens, ImageAt(screen, "ButtonBg"), 1.0f, FadeDuration).OnComplete(ArmThen(std::move(onShown)));
 
   StartButtonPulse(Part(screen, "ButtonRewarded"));
   FadeTo(tweens, ImageAt(screen, "RewardedIcon"), 1.0f, FadeDuration);
@@ -150,11 +153,7 @@ bool ResultScreens::InitLevelFailedSectionUi(Callback onShown) {
   // The sad face comes and goes with the title.
   FadeTo(tweens, TextAt(screen, "SadFace"), 1.0f, FadeDuration);
 
-  FadeTo(tweens, ImageAt(screen, "ButtonBg"), 1.0f, FadeDuration)
-      .OnComplete(Guarded([this, shown = std::move(onShown)] {
-        _buttonState = true;
-        if (shown) shown();
-      }));
+  FadeTo(tweens, ImageAt(screen, "ButtonBg"), 1.0f, FadeDuration).OnComplete(ArmThen(std::move(onShown)));
 
   StartButtonPulse(Part(screen, "ButtonRewarded"));
   tweens.LocalScale(Part(screen, "ButtonNormal").transform(), 0.65f, FadeDuration)

@@ -49,6 +49,8 @@ class ResultScreens : public UiSection {
  private:
   engine::Object& SuccessScreen() const;
   engine::Object& FailScreen() const;
+  // Once the buttons' background is in: the buttons arm, then onShown runs.
+  Callback ArmThen(Callback onShown);
   void StartButtonPulse(engine::Object& button);
 
   const std::array<std::string, 4> _successTexts = {"Great!", "Awesome!", "Perfect!", "Success!"};
