@@ -2,36 +2,35 @@
 
 // The one controller of the interface, on the canvas object tagged "GUIManager".
 //
-// Each section is a child object found by name at creation and shown or hidden by switching its
-// active flag and tweening its elements. SetUIState hides the sections of the other states at
-// once and shows those of the new state after a short delay (main menu, in game) or behind the
-// dim background (the result screens). While a section that raises the transition guard is still
-// fading in, further requests are dropped; guiActiveState tells the game which state has settled.
+// A small state machine over the interface's sections, each a class of its own that finds its
+// elements at creation and shows or hides them by switching their active flags and tweening them:
+// the dim background, the result screens, the level path, the HUD (coin counter, in-game progress
+// section, floating text) and the swipe tutorial. SetUIState hides the sections of the other
+// states at once and shows those of the new state after a short delay (main menu, in game) or
+// behind the dim background (the result screens). While a section that raises the transition
+// guard is still fading in, further requests are dropped; guiActiveState tells the game which
+// state has settled.
 //
 // Every delay and tween counts game time.
 
-#include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <string>
-#include <string_view>
 #include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Math.h"
-#include "engine/tween/Sequence.h"
+#include "ui/DimBackground.h"
+#include "ui/Hud.h"
+#include "ui/LevelPath.h"
+#include "ui/ResultScreens.h"
+#include "ui/SwipeTutorial.h"
 #include "ui/UIState.h"
 
 namespace engine {
-class Camera;
 class Object;
 class Slider;
-class Text;
 class Transform;
-class Tweens;
-struct Sprite;
 }  // namespace engine
 
 namespace Managers {
@@ -77,10 +76,10 @@ class GUIManager : public engine::Component {
   // A copy starts unset: its own creation finds everything in its own tree.
   GUIManager(const GUIManager& other) : engine::Component(other) {}
 
-  // First phase: the sections, sprites and buttons; a canvas that lacks an element the
-  // interface uses is refused here, with the element's path named.
+  // First phase: the collaborators, then the sections with their sprites and buttons; a canvas
+  // that lacks an element the interface uses is refused here, with the element's path named.
   void OnCreate() override;
-  // Second phase: the collaborators, then the main menu (with delay).
+  // Second phase: the game's managers, then the main menu (with delay).
   void OnStart() override;
   // The H key switches the interface to the in-game state (without starting a run).
   void OnTick() override;
@@ -93,7 +92,7 @@ class GUIManager : public engine::Component {
 
   // The player whose screen position coin icons fly from; set each time a level places it.
   void SetPlayer(engine::Transform& player);
-  engine::Object* playerNode() const { return _playerNode.Get(); }
+  engine::Object* playerNode() const { return hud_.playerNode(); }
 
   // The first slider of the in-game progress section.
   engine::Slider* LevelProgressBar() const;
@@ -124,84 +123,42 @@ class GUIManager : public engine::Component {
   static bool isTransition() { return _isTransition; }
   static bool floatingTextOnGoing() { return _floatingTextOnGoing; }
   // Whether the result screens' buttons take a press now.
-  bool buttonsArmed() const { return _buttonState; }
+  bool buttonsArmed() const { return resultScreens_.buttonsArmed(); }
 
  private:
-  // Runs f on this manager if it still exists when the callback runs.
+  // Runs f on this manager (with the callback's arguments) if it still exists when called.
   template <class F>
-  Callback Bind(F f) {
-    return [self = engine::Handle<GUIManager>(this), f = std::move(f)]() {
-      if (GUIManager* g = self.Get()) f(*g);
+  auto Bind(F f) {
+    return [self = engine::Handle<GUIManager>(this), f = std::move(f)](auto&&... args) {
+      if (GUIManager* g = self.Get()) f(*g, std::forward<decltype(args)>(args)...);
     };
   }
+  // A showing that has started raises the guard; the callback from SettleWhenShown lowers it.
+  static void GuardWhileShowing(bool started);
+  Callback SettleWhenShown(UIState state);
   void Settle(UIState state);
-  engine::Tweens& Tweens() const;
-  AnimationManager& Anim() const;
-  Managers::AudioManager& Audio() const;
-  engine::Object& Section(const engine::Handle<engine::Object>& section, const char* name) const;
-  engine::Text& CounterLabel() const;
-  engine::Camera& MainCamera() const;
-
-  // Dim background.
-  Callback DoDimBg(Callback doOnComplete);
-  void KillDimBg();
-
-  // Result screens.
-  void InitLevelSuccessSectionUi(float levelCoinCollectedAmount, float gainedMultiplier);
-  void InitLevelFailedSectionUi();
-  void KillLevelSuccessSectionUi();
-  void KillLevelFailedSectionUi();
+  void KillResultScreens();
+  // The result screens' buttons.
   void LevelSuccessButtons(ButtonType buttonType);
   void LevelFailButtons(ButtonType buttonType);
-  void StartButtonPulse(engine::Object& button);
-
-  // Level path.
-  void InitLevelsSection();
-  void KillLevelsSection();
-
-  // HUD.
-  void InitCollectibleSection();
-  void ResetCoinNumerator(int amount);
-  void CollectibleUpdatedAnim();
-  void InitLevelProgressSection();
-  void KillLevelProgressSection();
-
-  // Swipe tutorial.
-  void InitControlsSection();
-  void KillControlsSection();
-  static void KillObjAnimLoop(const std::string& animName);
+  // The first armed press: ends the run, records its result with `record`, back to the menu.
+  void LeaveResultScreen(ButtonType buttonType, void (LevelManager::*record)());
+  AnimationManager& Anim() const;
+  Managers::AudioManager& Audio() const;
 
   int CurrentLevel = 1;
   int CurrentCoinAmount = 0;
   engine::Handle<LevelManager> levelManager;
   engine::Handle<GameplayManager> sceneManager;
-  engine::Handle<Managers::AudioManager> audioManager;
-  const std::array<std::string, 4> _successTexts = {"Great!", "Awesome!", "Perfect!", "Success!"};
-  const std::array<std::string, 3> _failTexts = {"Unlucky", "Failed", "Try Again"};
   engine::Handle<AnimationManager> _animManager;
+  // The one handle to the sound player: the HUD's coin sounds and the result buttons' sound.
   engine::Handle<Managers::AudioManager> _audioManager;
-  engine::Handle<engine::Object> _mainCamera;
-  engine::Handle<engine::Object> _playerNode;
-  engine::Handle<engine::Object> _rewardedSuccessButton;
-  engine::Handle<engine::Object> _rewardedFailButton;
-  engine::Handle<engine::Object> _normalSuccessButton;
-  engine::Handle<engine::Object> _normalFailButton;
-  bool _buttonState = false;
-  engine::Handle<engine::Object> _levelFailedSectionUi;
-  engine::Handle<engine::Object> _levelSuccessSectionUi;
-  engine::Handle<engine::Object> _levelProgressSectionUi;
-  engine::Handle<engine::Slider> _levelProgressBar;
-  engine::Handle<engine::Object> _collectibleUi;
-  engine::Handle<engine::Object> _collectibleUiText;
-  engine::Handle<engine::Object> _collectibleUiBg;
-  engine::Handle<engine::Object> _collectibleUiIcon;
-  engine::Handle<engine::Object> _controllerUi;
-  engine::Sequence _fingerSeq;
-  std::shared_ptr<const engine::Sprite> _levelCompletedSprite;
-  std::shared_ptr<const engine::Sprite> _levelNextSprite;
-  std::shared_ptr<const engine::Sprite> _levelCurrentSprite;
-  engine::Handle<engine::Object> _levelsSectionUi;
-  engine::Handle<engine::Object> _dimBgPanel;
+
+  DimBackground dimBackground_{*this};
+  ResultScreens resultScreens_{*this};
+  LevelPath levelPath_{*this};
+  Hud hud_{*this, _audioManager};
+  SwipeTutorial swipeTutorial_{*this};
 
   double guiActiveStateChangedAt_ = 0.0;
 

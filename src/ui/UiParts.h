@@ -5,12 +5,10 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/canvas/Image.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/Errors.h"
-#include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 
 namespace UI {
@@ -46,14 +44,6 @@ inline engine::Image& ImageAt(const engine::Object& parent, std::string_view nam
 }
 inline engine::Text& TextAt(const engine::Object& parent, std::string_view name) {
   return TextOn(Part(parent, name));
-}
-
-// A collaborator found at creation, or a message saying which one is missing.
-template <class T>
-T& Need(const engine::Handle<T>& h, const char* what) {
-  T* t = h.Get();
-  if (t == nullptr) throw engine::Error(std::string("the interface needs ") + what);
-  return *t;
 }
 
 // A label's text read as a whole number; 0 when it is not one (the labels the interface counts

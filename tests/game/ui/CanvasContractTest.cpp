@@ -1,5 +1,6 @@
-// The canvas the interface works on: a boot scene whose canvas lacks an element the interface uses
-// is refused at start-up with the element named, rather than failing later without a word.
+// The scene the interface works on: a boot scene whose canvas lacks an element the interface uses,
+// or that lacks one of the interface's collaborators, is refused at start-up with the element or
+// the collaborator named, rather than failing later without a word.
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,39 @@ TEST(CanvasContract, AMissingElementIsReportedByItsPath) {
     const std::string errors = game.ErrorsText();
     EXPECT_NE(errors.find("GUIManager/GUIManager.OnCreate: " + std::string(c.message)), std::string::npos)
         << errors;
+  }
+}
+
+TEST(CanvasContract, AMissingCollaboratorIsReportedByItsTagAndType) {
+  const struct {
+    const char* tag;
+    bool dropObject;  // else keep the object but take its components away
+    const char* message;
+  } cases[] = {
+      {"AudioManager", true,
+       "GUIManager/GUIManager.OnCreate: no active object tagged \"AudioManager\" in the scene (looked for "
+       "its "
+       "AudioManager)"},
+      {"MainCamera", false, "GUIManager/GUIManager.OnCreate: the object tagged \"MainCamera\" has no Camera"},
+      {"SceneManager", false,
+       "GUIManager/GUIManager.OnStart: the object tagged \"SceneManager\" has no GameplayManager"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    ui_test::UiScene game({}, [&](nlohmann::json& scene) {
+      auto& objects = scene["objects"];
+      for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i].value("tag", "") != c.tag) continue;
+        if (c.dropObject)
+          objects.erase(i);
+        else
+          objects[i]["components"] = nlohmann::json::array();
+        return;
+      }
+      FAIL() << "no object tagged " << c.tag;
+    });
+    const std::string errors = game.ErrorsText();
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
   }
 }
 

@@ -1,12 +1,13 @@
-// The in-game HUD: the coin counter with its flying coin icons, the floating text, and the in-game
-// progress section with the race position label.
+#include "ui/Hud.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "engine/camera/Camera.h"
 #include "engine/canvas/Image.h"
+#include "engine/canvas/Slider.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/Engine.h"
 #include "engine/core/NumberText.h"
@@ -24,6 +25,7 @@ namespace {
 
 using Managers::SoundEffect;
 
+constexpr float FadeDuration = GUIManager::UiNotSpecificAnimDuration;
 constexpr const char* FloatingTextName = "CollectedAmountText";
 constexpr float FloatingTextHold = 1.75f;
 
@@ -52,41 +54,98 @@ std::string OrdinalSuffix(int position) {
 
 }  // namespace
 
+void Hud::Find(engine::Object& safeArea, engine::Camera& mainCamera) {
+  _mainCamera = &mainCamera;
+  engine::Object& progress = Part(safeArea, GUIManager::LevelProgressSectionObjName);
+  _levelProgressSectionUi = &progress;
+  _levelProgressBar = progress.GetComponentInChildren<engine::Slider>(true);
+  engine::Object& collectible = Part(safeArea, GUIManager::CollectibleUiObjName);
+  _collectibleUi = &collectible;
+  _collectibleUiBg = &Part(collectible, "CollectibleBG");
+  _collectibleUiText = &Part(collectible, "CollectibleText");
+  _collectibleUiIcon = &Part(collectible, "CollectibleIcon");
+}
+
+void Hud::SetPlayer(engine::Transform& player) {
+  _playerNode = &player.object();
+}
+
+engine::Slider* Hud::levelProgressBar() const {
+  return _levelProgressBar.Get();
+}
+
+void Hud::SetLevelProgressBar(engine::Slider* slider) {
+  _levelProgressBar = slider;
+}
+
+engine::Object& Hud::Counter() const {
+  return _collectibleUi.Require("coin counter (\"CollectibleSection\") of the interface");
+}
+
+engine::Object& Hud::Background() const {
+  return _collectibleUiBg.Require("coin counter's \"CollectibleBG\" of the interface");
+}
+
+engine::Object& Hud::Icon() const {
+  return _collectibleUiIcon.Require("coin counter's \"CollectibleIcon\" of the interface");
+}
+
+engine::Text& Hud::CounterLabel() const {
+  return TextOn(_collectibleUiText.Require("coin counter's \"CollectibleText\" of the interface"));
+}
+
+engine::Object& Hud::Progress() const {
+  return _levelProgressSectionUi.Require(
+      "in-game progress section (\"CurrentLevelProgress\") of the interface");
+}
+
+engine::Object& Hud::FloatingText() const {
+  return Part(Counter(), FloatingTextName);
+}
+
+engine::Camera& Hud::MainCamera() const {
+  return _mainCamera.Require("Camera on the object tagged \"MainCamera\"");
+}
+
+Managers::AudioManager& Hud::Audio() const {
+  return audio_.Require("AudioManager on the object tagged \"AudioManager\"");
+}
+
 // --- coin counter -----------------------------------------------------------------------------
 
-void GUIManager::InitCollectibleSection() {
-  engine::Object& section = Section(_collectibleUi, CollectibleUiObjName);
+void Hud::InitCollectibleSection(int coinAmount) {
+  engine::Object& section = Counter();
   if (section.activeSelf()) return;
   section.SetActive(true);
   engine::Text& label = CounterLabel();
-  label.SetText(std::to_string(CurrentCoinAmount));
+  label.SetText(std::to_string(coinAmount));
   engine::Tweens& tweens = Tweens();
-  FadeTo(tweens, ImageOn(Section(_collectibleUiBg, "CollectibleBG")), 1.0f, UiNotSpecificAnimDuration);
-  FadeTo(tweens, ImageOn(Section(_collectibleUiIcon, "CollectibleIcon")), 1.0f, UiNotSpecificAnimDuration);
-  FadeTo(tweens, label, 1.0f, UiNotSpecificAnimDuration);
+  FadeTo(tweens, ImageOn(Background()), 1.0f, FadeDuration);
+  FadeTo(tweens, ImageOn(Icon()), 1.0f, FadeDuration);
+  FadeTo(tweens, label, 1.0f, FadeDuration);
 }
 
-void GUIManager::KillCollectibleSection() {
-  engine::Object& section = Section(_collectibleUi, CollectibleUiObjName);
+void Hud::KillCollectibleSection() {
+  engine::Object& section = Counter();
   if (!section.activeSelf()) return;
   engine::Tweens& tweens = Tweens();
-  FadeTo(tweens, ImageOn(Section(_collectibleUiBg, "CollectibleBG")), 0.0f, UiNotSpecificAnimDuration);
-  FadeTo(tweens, ImageOn(Section(_collectibleUiIcon, "CollectibleIcon")), 0.0f, UiNotSpecificAnimDuration);
+  FadeTo(tweens, ImageOn(Background()), 0.0f, FadeDuration);
+  FadeTo(tweens, ImageOn(Icon()), 0.0f, FadeDuration);
   engine::Handle<engine::Object> h(&section);
-  FadeTo(tweens, CounterLabel(), 0.0f, UiNotSpecificAnimDuration).OnComplete([h] {
+  FadeTo(tweens, CounterLabel(), 0.0f, FadeDuration).OnComplete([h] {
     if (engine::Object* o = h.Get()) o->SetActive(false);
   });
 }
 
-void GUIManager::ResetCoinNumerator(int amount) {
-  if (!Section(_collectibleUi, CollectibleUiObjName).activeSelf()) return;
+void Hud::ResetCoinNumerator(int amount) {
+  if (!Counter().activeSelf()) return;
   engine::Text& label = CounterLabel();
   Tweens().Complete(label);
   label.SetText(std::to_string(amount));
 }
 
-void GUIManager::AddCollectibleToUI(int amountToAdd, float iconSpreadFactor, float animSpeedMultiplier,
-                                    bool /*textActive*/, bool centerPlayer, engine::Vec3 fromPosition) {
+void Hud::AddCollectibleToUI(int amountToAdd, float iconSpreadFactor, float animSpeedMultiplier,
+                             bool centerPlayer, engine::Vec3 fromPosition) {
   engine::Vec3 start = fromPosition;
   // Without a player (none placed yet, or the level already cleared) the icons start from
   // fromPosition.
@@ -111,13 +170,14 @@ void GUIManager::AddCollectibleToUI(int amountToAdd, float iconSpreadFactor, flo
       .SetDelay(legs)
       .SetTarget(label);
 
-  const int icons = std::min(amountToAdd, MaxIconAmount);
-  engine::Object& section = Section(_collectibleUi, CollectibleUiObjName);
-  engine::Object& hudIcon = Section(_collectibleUiIcon, "CollectibleIcon");
-  engine::Random& random = engine().random();
+  const int icons = std::min(amountToAdd, GUIManager::MaxIconAmount);
+  engine::Object& section = Counter();
+  engine::Object& hudIcon = Icon();
+  engine::Random& random = owner().engine().random();
   for (int i = 0; i < icons; ++i) {
     const engine::Vec3 target = hudIcon.transform().position();
-    engine::Object& copy = scene().Instantiate(hudIcon, &section, start, hudIcon.transform().rotation());
+    engine::Object& copy =
+        owner().scene().Instantiate(hudIcon, &section, start, hudIcon.transform().rotation());
     copy.transform().SetLocalScale(copy.transform().localScale() * 0.1f);
     const float dx = random.Range(iconSpreadFactor, iconSpreadFactor / 3.0f);
     const float dy = random.Range(iconSpreadFactor, iconSpreadFactor / 3.0f);
@@ -127,25 +187,25 @@ void GUIManager::AddCollectibleToUI(int amountToAdd, float iconSpreadFactor, flo
     const engine::Handle<engine::Object> flying(&copy);
     tweens.Move(copy.transform(), engine::Vec3(start.x + dx, start.y + dy, start.z), t)
         .SetEase(engine::Ease::OutSine)
-        .OnComplete(Bind([flying, target, t, icons](GUIManager& g) {
+        .OnComplete(Guarded([this, flying, target, t, icons] {
           engine::Object* c = flying.Get();
           if (c == nullptr) return;
-          g.Tweens()
+          Tweens()
               .Move(c->transform(), target, t)
               .SetEase(engine::Ease::OutSine)
-              .OnComplete(g.Bind([flying, icons](GUIManager& g2) {
-                if (icons >= 2) g2.Audio().Play(SoundEffect::CoinCollect, 1.0f, 1.0f);
-                g2.CollectibleUpdatedAnim();
-                if (engine::Object* arrived = flying.Get()) g2.scene().Destroy(*arrived);
+              .OnComplete(Guarded([this, flying, icons] {
+                if (icons >= 2) Audio().Play(SoundEffect::CoinCollect, 1.0f, 1.0f);
+                CollectibleUpdatedAnim();
+                if (engine::Object* arrived = flying.Get()) owner().scene().Destroy(*arrived);
               }));
         }));
   }
 }
 
-void GUIManager::CollectibleUpdatedAnim() {
+void Hud::CollectibleUpdatedAnim() {
   engine::Tweens& tweens = Tweens();
-  engine::Transform& bg = Section(_collectibleUiBg, "CollectibleBG").transform();
-  engine::Transform& icon = Section(_collectibleUiIcon, "CollectibleIcon").transform();
+  engine::Transform& bg = Background().transform();
+  engine::Transform& icon = Icon().transform();
   tweens.Complete(bg);
   tweens.Complete(icon);
   PopFrom(tweens, bg, 1.25f, 0.25f);
@@ -154,34 +214,31 @@ void GUIManager::CollectibleUpdatedAnim() {
 
 // --- in-game progress section -----------------------------------------------------------------
 
-void GUIManager::InitLevelProgressSection() {
-  engine::Object& section = Section(_levelProgressSectionUi, LevelProgressSectionObjName);
+void Hud::InitLevelProgressSection(Callback onShown) {
+  engine::Object& section = Progress();
   if (section.activeSelf()) return;
   section.SetActive(true);
-  FadeTo(Tweens(), TextAt(section, "RaceTypeLevelText"), 1.0f, 0.55f).OnComplete(Bind([](GUIManager& g) {
-    _isTransition = false;
-    g.Settle(UIState::InGame);
-  }));
+  FadeTo(Tweens(), TextAt(section, "RaceTypeLevelText"), 1.0f, 0.55f).OnComplete(std::move(onShown));
 }
 
-void GUIManager::KillLevelProgressSection() {
-  engine::Object& section = Section(_levelProgressSectionUi, LevelProgressSectionObjName);
+void Hud::KillLevelProgressSection() {
+  engine::Object& section = Progress();
   if (!section.activeSelf()) return;
   engine::Tweens& tweens = Tweens();
   engine::Handle<engine::Object> h(&section);
   for (engine::Text* text : section.GetComponentsInChildren<engine::Text>()) {
     if (!text->enabled()) continue;
-    FadeTo(tweens, *text, 0.0f, UiNotSpecificAnimDuration).OnComplete([h] {
+    FadeTo(tweens, *text, 0.0f, FadeDuration).OnComplete([h] {
       if (engine::Object* o = h.Get()) o->SetActive(false);
     });
   }
   for (engine::Image* image : section.GetComponentsInChildren<engine::Image>()) {
-    if (image->enabled()) FadeTo(tweens, *image, 0.0f, UiNotSpecificAnimDuration);
+    if (image->enabled()) FadeTo(tweens, *image, 0.0f, FadeDuration);
   }
 }
 
-void GUIManager::UpdateRacingPos(int playerPos) {
-  engine::Object& section = Section(_levelProgressSectionUi, LevelProgressSectionObjName);
+void Hud::UpdateRacingPos(int playerPos) {
+  engine::Object& section = Progress();
   if (!section.activeSelf()) return;
   const std::string text =
       "<size=55>" + std::to_string(playerPos) + "</size><size=9> </size>" + OrdinalSuffix(playerPos);
@@ -196,16 +253,17 @@ void GUIManager::UpdateRacingPos(int playerPos) {
 
 // --- floating text ----------------------------------------------------------------------------
 
-void GUIManager::AddFloatingText(float amountToAdd, float textAnimDuration, engine::Vec3 textStartPos) {
-  engine::Object& labelObject = Part(Section(_collectibleUi, CollectibleUiObjName), FloatingTextName);
+void Hud::AddFloatingText(float amountToAdd, float textAnimDuration, engine::Vec3 textStartPos,
+                          bool textIsUp) {
+  engine::Object& labelObject = FloatingText();
   engine::Text& label = TextOn(labelObject);
   engine::Transform& t = labelObject.transform();
   engine::Tweens& tweens = Tweens();
-  engine::Timers& timers = engine().timers();
+  engine::Timers& timers = owner().engine().timers();
 
-  if (_floatingTextOnGoing) {
-    timers.Cancel(*this, "FloatingTextComplete");
-    timers.Invoke(*this, "FloatingTextComplete", FloatingTextHold);
+  if (textIsUp) {
+    timers.Cancel(owner(), "FloatingTextComplete");
+    timers.Invoke(owner(), "FloatingTextComplete", FloatingTextHold);
     tweens.Complete(t);
     PopFrom(tweens, t, 1.35f, 0.25f);
     const float sum = ReadAmount(label.text()) + amountToAdd;
@@ -213,7 +271,7 @@ void GUIManager::AddFloatingText(float amountToAdd, float textAnimDuration, engi
     return;
   }
   const engine::Vec3 p = MainCamera().WorldToScreenPoint(textStartPos);
-  timers.Invoke(*this, "FloatingTextComplete", FloatingTextHold);
+  timers.Invoke(owner(), "FloatingTextComplete", FloatingTextHold);
   tweens.Complete(t);
   PopFrom(tweens, t, 1.35f, 0.25f);
   t.SetPosition(engine::Vec3(p.x + 50.0f, p.y, p.z));
@@ -224,12 +282,11 @@ void GUIManager::AddFloatingText(float amountToAdd, float textAnimDuration, engi
       .Join(FadeTo(tweens, label, 1.0f, textAnimDuration))
       .SetId("FloatIntro")
       .SetTarget(labelObject);
-  _floatingTextOnGoing = true;
   label.SetText("+" + engine::FormatGeneral(amountToAdd));
 }
 
-void GUIManager::FloatingTextComplete() {
-  engine::Object& labelObject = Part(Section(_collectibleUi, CollectibleUiObjName), FloatingTextName);
+void Hud::FloatingTextComplete(Callback onGone) {
+  engine::Object& labelObject = FloatingText();
   engine::Transform& t = labelObject.transform();
   engine::Tweens& tweens = Tweens();
   tweens.CreateSequence()
@@ -237,7 +294,7 @@ void GUIManager::FloatingTextComplete() {
       .Join(tweens.LocalMoveY(t, t.localPosition().y + 50.0f, 0.35f))
       .SetId("FloatOutro")
       .SetTarget(labelObject)
-      .OnComplete([] { _floatingTextOnGoing = false; });
+      .OnComplete(std::move(onGone));
 }
 
 }  // namespace UI

@@ -1,6 +1,4 @@
-// The swipe tutorial of the main menu: a hand that swipes left and right, and a breathing caption.
-
-#include <string>
+#include "ui/SwipeTutorial.h"
 
 #include "engine/canvas/Image.h"
 #include "engine/canvas/Text.h"
@@ -13,18 +11,26 @@
 
 namespace UI {
 
-void GUIManager::InitControlsSection() {
-  engine::Object& section = Section(_controllerUi, ControllerUiObjName);
+void SwipeTutorial::Find(engine::Object& safeArea) {
+  _controllerUi = &Part(safeArea, GUIManager::ControllerUiObjName);
+}
+
+engine::Object& SwipeTutorial::Root() const {
+  return _controllerUi.Require("swipe tutorial (\"ControllerSection\") of the interface");
+}
+
+void SwipeTutorial::InitControlsSection() {
+  engine::Object& section = Root();
   if (section.activeSelf()) return;
   section.SetActive(true);
   engine::Text& caption = TextAt(section, "Text");
-  caption.SetText(ControllerUiTitle);
+  caption.SetText(GUIManager::ControllerUiTitle);
   engine::Tweens& tweens = Tweens();
 
   engine::Object& fingerObject = Part(section, "Finger");
   engine::Image& finger = ImageOn(fingerObject);
   engine::Transform& hand = fingerObject.transform();
-  const float speed = ControllerUiFingerSpeed;
+  const float speed = GUIManager::ControllerUiFingerSpeed;
   // One cycle of 3.2 s: fade in, slide left, fade out; fade in, slide right, fade out.
   _fingerSeq = tweens.CreateSequence();
   _fingerSeq.Append(FadeTo(tweens, finger, 1.0f, 0.25f / speed).SetEase(engine::Ease::InFlash).SetDelay(0.5f))
@@ -37,7 +43,7 @@ void GUIManager::InitControlsSection() {
 
   engine::Text* captionPtr = &caption;
   engine::Tweens* tw = &tweens;
-  FadeTo(tweens, caption, 1.0f, ControllSectionFadeInDuration).OnComplete([tw, captionPtr] {
+  FadeTo(tweens, caption, 1.0f, GUIManager::ControllSectionFadeInDuration).OnComplete([tw, captionPtr] {
     FadeTo(*tw, *captionPtr, 0.5f, 0.5f)
         .SetEase(engine::Ease::InOutSine)
         .SetLoops(-1, engine::LoopType::Yoyo)
@@ -49,8 +55,8 @@ void GUIManager::InitControlsSection() {
   });
 }
 
-void GUIManager::KillControlsSection() {
-  engine::Object& section = Section(_controllerUi, ControllerUiObjName);
+void SwipeTutorial::KillControlsSection() {
+  engine::Object& section = Root();
   if (!section.activeSelf()) return;
   engine::Tweens& tweens = Tweens();
   FadeTo(tweens, ImageAt(section, "Infinity"), 0.0f, 0.25f);
@@ -66,7 +72,11 @@ void GUIManager::KillControlsSection() {
   });
 }
 
-void GUIManager::KillObjAnimLoop(const std::string& animName) {
+void SwipeTutorial::HideAtOnce() {
+  if (engine::Object* section = _controllerUi.Get()) section->SetActive(false);
+}
+
+void SwipeTutorial::KillObjAnimLoop(const std::string& animName) {
   engine::Engine::Get().GetModule<engine::Tweens>().RewindAndKill(engine::TweenId(animName));
 }
 

@@ -1,5 +1,4 @@
-// The level path of the main menu: five boxes for the run of five levels that holds the current
-// one, key and boss markers, and the chunk's progress beside the chest.
+#include "ui/LevelPath.h"
 
 #include <cmath>
 #include <string>
@@ -9,6 +8,7 @@
 #include "engine/canvas/Text.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tweens.h"
+#include "game/ResourceLoader.h"
 #include "ui/GUIManager.h"
 #include "ui/UiParts.h"
 #include "ui/UiTweens.h"
@@ -16,6 +16,9 @@
 namespace UI {
 
 namespace {
+
+constexpr int LevelCount = GUIManager::LevelCount;
+constexpr float LevelsAnimDuration = GUIManager::LevelsAnimDuration;
 
 std::string BoxName(int b) {
   return "LevelBox" + std::to_string(b);
@@ -32,12 +35,25 @@ engine::Text& BoxLabel(const engine::Object& box) {
 
 }  // namespace
 
-void GUIManager::InitLevelsSection() {
-  engine::Object& section = Section(_levelsSectionUi, LevelsSectionObjName);
-  if (section.activeSelf()) return;
+void LevelPath::LoadSprites() {
+  _levelCompletedSprite = ResourceLoader::LoadSprite("Canvas/levelCompleted");
+  _levelNextSprite = ResourceLoader::LoadSprite("Canvas/levelNext");
+  _levelCurrentSprite = ResourceLoader::LoadSprite("Canvas/levelCurrent");
+}
+
+void LevelPath::Find(engine::Object& safeArea) {
+  _levelsSectionUi = &Part(safeArea, GUIManager::LevelsSectionObjName);
+}
+
+engine::Object& LevelPath::Root() const {
+  return _levelsSectionUi.Require("level path (\"LevelsSection\") of the interface");
+}
+
+bool LevelPath::InitLevelsSection(int level, Callback onShown) {
+  engine::Object& section = Root();
+  if (section.activeSelf()) return false;
   engine::Tweens& tweens = Tweens();
 
-  const int level = CurrentLevel;
   const int r = level % LevelCount;
   const int p = r != 0 ? r : LevelCount;
   const int z = r == 0 ? 1 : 0;
@@ -68,12 +84,12 @@ void GUIManager::InitLevelsSection() {
       image.SetSprite(_levelCurrentSprite);
       tweens.LocalScale(box.transform(), 1.15f, 1.0f).SetLoops(-1, engine::LoopType::Yoyo);
     }
-    if (KeysLevelsActive && b >= p && b % KeyLevelsDivider == 0 && b != LevelCount)
+    if (GUIManager::KeysLevelsActive && b >= p && b % GUIManager::KeyLevelsDivider == 0 && b != LevelCount)
       FadeTo(tweens, ImageAt(section, KeyName(b)), 1.0f, LevelsAnimDuration);
   }
   engine::Object& skull = Part(section, "Level5SkullIcon");
   // The boss level is the current one: its skull pulses.
-  if (BossLevelActive && r == 0)
+  if (GUIManager::BossLevelActive && r == 0)
     tweens.LocalScale(skull.transform(), 0.85f, 1.0f).SetLoops(-1, engine::LoopType::Yoyo);
 
   section.SetActive(true);
@@ -86,22 +102,18 @@ void GUIManager::InitLevelsSection() {
   tweens.LocalRotate(shine.transform(), engine::Vec3(0.0f, 0.0f, -360.0f), 5.0f, engine::RotateMode::FullTurn)
       .SetEase(engine::Ease::Linear)
       .SetLoops(-1, engine::LoopType::Restart);
-
-  _isTransition = true;
-  FadeTo(tweens, ImageOn(shine), 1.0f, LevelsAnimDuration).OnComplete(Bind([](GUIManager& g) {
-    _isTransition = false;
-    g.Settle(UIState::MainMenu);
-  }));
+  FadeTo(tweens, ImageOn(shine), 1.0f, LevelsAnimDuration).OnComplete(std::move(onShown));
 
   engine::Handle<engine::Object> bar(&progress);
   engine::Tweens* tw = &tweens;
   FadeTo(tweens, ImageAt(section, "ChestIcon"), 1.0f, LevelsAnimDuration / 2.0f).OnComplete([tw, bar] {
     if (engine::Object* o = bar.Get()) tw->LocalScale(o->transform(), 1.0f, LevelsAnimDuration / 2.0f);
   });
+  return true;
 }
 
-void GUIManager::KillLevelsSection() {
-  engine::Object& section = Section(_levelsSectionUi, LevelsSectionObjName);
+void LevelPath::KillLevelsSection(Callback onSkullOut) {
+  engine::Object& section = Root();
   if (!section.activeSelf()) return;
   engine::Tweens& tweens = Tweens();
   const float half = LevelsAnimDuration / 2.0f;
@@ -109,10 +121,11 @@ void GUIManager::KillLevelsSection() {
   engine::Object& skull = Part(section, "Level5SkullIcon");
   engine::Transform* skullTransform = &skull.transform();
   engine::Tweens* tw = &tweens;
-  FadeTo(tweens, ImageOn(skull), 0.0f, half).OnComplete(Bind([tw, skullTransform](GUIManager& g) {
-    tw->RewindAndKill(*skullTransform);
-    if (engine::Object* controls = g._controllerUi.Get()) controls->SetActive(false);
-  }));
+  FadeTo(tweens, ImageOn(skull), 0.0f, half)
+      .OnComplete(Guarded([tw, skullTransform, then = std::move(onSkullOut)] {
+        tw->RewindAndKill(*skullTransform);
+        if (then) then();
+      }));
 
   engine::Object& shine = Part(section, "ShineEffect");
   engine::Transform* shineTransform = &shine.transform();
