@@ -146,6 +146,7 @@ void Weapon::EnableWeapon() {
 
 void Weapon::OnCollisionBegin(const engine::Contact& contact) {
   if (contact.other == nullptr || !contact.other->CompareTag("Player")) return;
+  if (!collider.IsAlive()) Init();  // a contact on its very first step comes before its second phase
   auto* own = collider.Get();
   auto* theirs = dynamic_cast<engine::Collider*>(contact.otherCollider);
   if (own == nullptr || theirs == nullptr) return;
