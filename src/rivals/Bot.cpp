@@ -47,7 +47,8 @@ void Bot::OnStart() {
   for (engine::Object* o : s.FindAllWithTag("Tower"))
     towers.emplace_back(o);
   engine::Object* finish = s.FindWithTag("FinishLine");
-  if (finish == nullptr) throw engine::Error(object().name() + ": a bot needs an object tagged \"FinishLine\"");
+  if (finish == nullptr)
+    throw engine::Error(object().name() + ": a bot needs an object tagged \"FinishLine\"");
   _finishLine = finish;
 }
 

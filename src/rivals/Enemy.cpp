@@ -74,7 +74,8 @@ void Enemy::SetUp() {
   if (body == nullptr) throw engine::Error(object().name() + ": an enemy needs a RigidBody on its object");
   rigidbody = body;
   engine::Object* player = s.FindWithTag("Player");
-  if (player == nullptr) throw engine::Error(object().name() + ": no object tagged \"Player\" for the enemy to chase");
+  if (player == nullptr)
+    throw engine::Error(object().name() + ": no object tagged \"Player\" for the enemy to chase");
   target = player;
 
   rotation = transform().localEulerAngles().y;
@@ -220,12 +221,13 @@ void Enemy::Reveal() {
   engine::Transform& t = transform();
   const engine::Handle<Enemy> self(this);
   animManager.Require("AnimationManager of the enemy")
-      .AnimatePosition(&object(), t.localPosition() + engine::Vec3(0.0f, RevealRise, 0.0f), RevealSeconds, [self] {
-        Enemy* e = self.Get();
-        if (e == nullptr || !e->rigidbody.IsAlive()) return;
-        e->state = EnemyState::Idle;
-        e->rigidbody->SetKinematic(false);
-      });
+      .AnimatePosition(&object(), t.localPosition() + engine::Vec3(0.0f, RevealRise, 0.0f), RevealSeconds,
+                       [self] {
+                         Enemy* e = self.Get();
+                         if (e == nullptr || !e->rigidbody.IsAlive()) return;
+                         e->state = EnemyState::Idle;
+                         e->rigidbody->SetKinematic(false);
+                       });
 }
 
 void Enemy::OnCollisionBegin(const engine::Contact& contact) {

@@ -36,7 +36,8 @@ NameGenerator::NameGenerator(std::string_view text) {
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find('\n', start);
-    _names.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    _names.emplace_back(
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
@@ -53,7 +54,8 @@ std::vector<std::string> NameGenerator::GetRandomEnemyNames(int count) {
 
 std::vector<std::string> NameGenerator::GetRandomEnemyNames(int count, engine::Random& random) const {
   // More than the list holds would draw for ever.
-  if (count < 0 || static_cast<std::size_t>(count) > _distinct) throw engine::ArgumentOutOfRange("count", count);
+  if (count < 0 || static_cast<std::size_t>(count) > _distinct)
+    throw engine::ArgumentOutOfRange("count", count);
   std::set<std::string> taken;
   std::vector<std::string> result;
   result.reserve(static_cast<std::size_t>(count));

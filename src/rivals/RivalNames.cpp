@@ -10,7 +10,8 @@ void RivalNames::OnStart() {
   for (EnemyNames* tag : object().GetComponentsInChildren<EnemyNames>(true)) {
     if (auto* label = tag->object().GetComponent<engine::TextMesh>()) labels.push_back(label);
   }
-  const std::vector<std::string> names = NameGenerator::Instance().GetRandomEnemyNames(static_cast<int>(labels.size()));
+  const std::vector<std::string> names =
+      NameGenerator::Instance().GetRandomEnemyNames(static_cast<int>(labels.size()));
   for (std::size_t i = 0; i < labels.size(); ++i)
     labels[i]->SetText(names[i]);
 }

@@ -17,11 +17,13 @@ void RollHit::OnCollisionBegin(const engine::Contact& contact) {
   const auto& gameplay = scene().RequireWithTag<GameplayManager>("SceneManager");
   const auto* movement = other->GetComponent<CharMovement>();
   // Only a rolling player with material in its roll hits; one standing is only touched.
-  if (gameplay.state != SceneState::InGame || movement == nullptr || movement->moveDirection() == Direction::Idle ||
-      gameplay.length() <= 0) {
+  if (gameplay.state != SceneState::InGame || movement == nullptr ||
+      movement->moveDirection() == Direction::Idle || gameplay.length() <= 0) {
     return;
   }
   auto* enemy = object().GetComponent<Enemy>();
-  if (enemy == nullptr || enemy->GetState() == EnemyState::GetHit || enemy->GetState() == EnemyState::Disabled) return;
+  if (enemy == nullptr || enemy->GetState() == EnemyState::GetHit ||
+      enemy->GetState() == EnemyState::Disabled)
+    return;
   enemy->OnHit(static_cast<float>(gameplay.length()) * energyPerUnit);
 }

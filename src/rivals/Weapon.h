@@ -32,8 +32,9 @@ class Weapon : public engine::Component {
   void Init();
   // Starts a flight to `targetPos` in `target`'s space; local values are relative to `target`,
   // which becomes the weapon's parent. A flight of 0 s lands at once.
-  void FlyTo(engine::Object& target, engine::Vec3 targetPos, float horizontalArcHeight, float verticalArcHeight,
-             bool shouldAnimateColor, engine::Vec3 targetScale, engine::Vec3 targetRotation, float duration);
+  void FlyTo(engine::Object& target, engine::Vec3 targetPos, float horizontalArcHeight,
+             float verticalArcHeight, bool shouldAnimateColor, engine::Vec3 targetScale,
+             engine::Vec3 targetRotation, float duration);
   void Release();
   // Kinematic and detecting no collisions.
   void DisableWeapon();

@@ -31,7 +31,8 @@ void WingStation::OnStart() {
   engine::Object& copy = scene().Instantiate(wingTemplate->root(), object().parent(),
                                              transform().TransformPoint(launchFrom), transform().rotation());
   wing_ = copy.GetComponent<Weapon>();
-  if (!wing_.IsAlive()) throw engine::Error(object().name() + ".WingStation: the wing template has no Weapon");
+  if (!wing_.IsAlive())
+    throw engine::Error(object().name() + ".WingStation: the wing template has no Weapon");
   for (Bot* b : scene().FindComponents<Bot>())
     bots_.emplace_back(b);
 }

@@ -62,8 +62,8 @@ TEST(Rivals, StandingStillTheChaserKillsThePlayerAndTheFailureScreenRebuildsTheA
   EXPECT_FALSE(brute.IsOnPlatform());
   EXPECT_EQ(gm.state, SceneState::DeadStage);
 
-  ASSERT_TRUE(game.RunUntil([&] { return game.ui().guiActiveState == UI::UIState::FailLevel && game.ui().buttonsArmed(); },
-                            5.0));
+  ASSERT_TRUE(game.RunUntil(
+      [&] { return game.ui().guiActiveState == UI::UIState::FailLevel && game.ui().buttonsArmed(); }, 5.0));
   Tap(game, "LevelFailedSection/ButtonRewarded");
   EXPECT_EQ(game.prefs().GetInt(PlayerPreferences::LOSE_COUNT, 0), 1);
   EXPECT_EQ(game.prefs().GetInt(PlayerPreferences::LEVEL, 1), 1);
@@ -181,7 +181,8 @@ TEST(Rivals, TheReportTellsWhatTheRivalsDo) {
     EXPECT_EQ(e["target"], "Player");
     EXPECT_TRUE(e["name"].is_string());
   }
-  EXPECT_EQ(states, (std::map<std::string, std::string>{{"Chaser", "Attack"}, {"Brute", "Idle"}, {"Lurker", "Disabled"}}));
+  EXPECT_EQ(states, (std::map<std::string, std::string>{
+                        {"Chaser", "Attack"}, {"Brute", "Idle"}, {"Lurker", "Disabled"}}));
   ASSERT_EQ(rivals["bots"].size(), 2u);
   for (const auto& b : rivals["bots"]) {
     const float heading = b["heading"];
@@ -197,8 +198,8 @@ TEST(Rivals, TheReportTellsWhatTheRivalsDo) {
   EXPECT_EQ(names.size(), 5u);
 
   // The main scene has no rivals and says nothing of them.
-  const auto main = testing_support::RunProcess({ROLLBRIDGE_EXE, "--headless", "--seconds", "0.5", "--data-dir",
-                                                 dir / "data2", "--report", dir / "main.json"});
+  const auto main = testing_support::RunProcess({ROLLBRIDGE_EXE, "--headless", "--seconds", "0.5",
+                                                 "--data-dir", dir / "data2", "--report", dir / "main.json"});
   ASSERT_EQ(main.exitCode, 0) << main.err;
   EXPECT_FALSE(nlohmann::json::parse(testing_support::ReadFile(dir / "main.json")).contains("rivals"));
 }

@@ -93,11 +93,12 @@ TEST_P(AHit, ThrowsTheEnemyAwayByItsPowerAndDistance) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Enemy, AHit,
-                         ::testing::Values(HitCase{"Prefabs/Rivals/Enemy", 0.2f, 10.0f, -1, 0, 0.4f, 20.0f},
-                                           HitCase{"Prefabs/Rivals/BigEnemy", 2.0f, 10.0f, -1, 0, 1.4f, 20.0f},
-                                           HitCase{"Prefabs/Rivals/Enemy", 1.0f, 28.0f, 1, 0, 1.0f, 5.0f},
-                                           HitCase{"Prefabs/Rivals/BigEnemy", 0.5f, 28.0f, 1, 0, 0.4f, 5.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Enemy, AHit,
+    ::testing::Values(HitCase{"Prefabs/Rivals/Enemy", 0.2f, 10.0f, -1, 0, 0.4f, 20.0f},
+                      HitCase{"Prefabs/Rivals/BigEnemy", 2.0f, 10.0f, -1, 0, 1.4f, 20.0f},
+                      HitCase{"Prefabs/Rivals/Enemy", 1.0f, 28.0f, 1, 0, 1.0f, 5.0f},
+                      HitCase{"Prefabs/Rivals/BigEnemy", 0.5f, 28.0f, 1, 0, 0.4f, 5.0f}));
 
 // Knocked onto ground that is no platform, it tries to stand up 2 s after the hit and again at 3, 4
 // and 5 s, and then lies there for good.
@@ -120,7 +121,8 @@ TEST(Enemy, WithNoPlatformUnderItTriesToStandUpThreeTimesMoreAndGivesUp) {
     double after;
     int tries;
     bool waiting;  // another try is due
-  } samples[] = {{1.9, 0, true}, {2.1, 1, true}, {3.1, 2, true}, {4.1, 3, true}, {5.1, 3, false}, {8.0, 3, false}};
+  } samples[] = {{1.9, 0, true}, {2.1, 1, true},  {3.1, 2, true},
+                 {4.1, 3, true}, {5.1, 3, false}, {8.0, 3, false}};
   for (const auto& s : samples) {
     game.RunUntil([&] { return game.engine().time().time >= hitAt + s.after; }, 10.0);
     SCOPED_TRACE(s.after);

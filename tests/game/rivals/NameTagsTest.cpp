@@ -20,7 +20,8 @@ namespace rivals_test {
 namespace {
 
 std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
@@ -29,9 +30,9 @@ TEST(NameGenerator, EachDrawOfTheCaseGivesItsForm) {
     int draw;
     const char* name;
     const char* formatted;
-  } cases[] = {{0, "big bob", "BiG BoB"},    {0, "Ana", "AnA"},         {1, "big bob", "BIG BOB"},
-               {2, "Big bob", "Big bob"},    {5, "Big bob", "Big bob"}, {6, "Big Bob", "big bob"},
-               {9, "BIG BOB", "big bob"},    {0, "Zoë x", "Zoë X"}};
+  } cases[] = {{0, "big bob", "BiG BoB"}, {0, "Ana", "AnA"},         {1, "big bob", "BIG BOB"},
+               {2, "Big bob", "Big bob"}, {5, "Big bob", "Big bob"}, {6, "Big Bob", "big bob"},
+               {9, "BIG BOB", "big bob"}, {0, "Zoë x", "Zoë X"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(NameGenerator::FormatEnemyName(c.name, c.draw), c.formatted) << "draw " << c.draw;
@@ -75,8 +76,8 @@ TEST(NameGenerator, AskingForMoreNamesThanTheListHoldsIsRefused) {
     const char* text;
     int count;
     bool refused;
-  } cases[] = {{"a\nb\nc", 0, false}, {"a\nb\nc", 3, false}, {"a\nb\nc", 4, true},  {"a\na\nb\n", 2, false},
-               {"a\na\nb\n", 3, true}, {"a\n\nb\n", 2, false}, {"", 1, true},       {"a\nb", -1, true}};
+  } cases[] = {{"a\nb\nc", 0, false},  {"a\nb\nc", 3, false},  {"a\nb\nc", 4, true}, {"a\na\nb\n", 2, false},
+               {"a\na\nb\n", 3, true}, {"a\n\nb\n", 2, false}, {"", 1, true},        {"a\nb", -1, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << '"' << c.text << "\" count " << c.count);
     NameGenerator names(c.text);

@@ -62,9 +62,13 @@ class RivalsScene {
   engine::Object& Named(const std::string& name) {
     return Need(scene().FindByName(name), "no object named " + name);
   }
-  Enemy& enemy(const std::string& name) { return Need(Named(name).GetComponent<Enemy>(), name + " is no enemy"); }
+  Enemy& enemy(const std::string& name) {
+    return Need(Named(name).GetComponent<Enemy>(), name + " is no enemy");
+  }
   Bot& bot(const std::string& name) { return Need(Named(name).GetComponent<Bot>(), name + " is no bot"); }
-  float DistanceToPlayer(const engine::Object& o) { return glm::distance(o.transform().position(), position()); }
+  float DistanceToPlayer(const engine::Object& o) {
+    return glm::distance(o.transform().position(), position());
+  }
 
   // A copy of a template at a world position, in the level's world, as scene content is.
   engine::Object& Place(const std::string& path, const std::string& name, engine::Vec3 at) {
@@ -96,8 +100,11 @@ class RivalsScene {
 
   // Until the arena stands and the main menu has settled, so that a swipe starts the run.
   void Settle() {
-    if (!RunUntil([this] { return gameplay().GetPlayer() != nullptr && ui().guiActiveState == UI::UIState::MainMenu; },
-                  10.0)) {
+    if (!RunUntil(
+            [this] {
+              return gameplay().GetPlayer() != nullptr && ui().guiActiveState == UI::UIState::MainMenu;
+            },
+            10.0)) {
       throw std::runtime_error("the arena never stood ready in the main menu");
     }
     Frames(2);

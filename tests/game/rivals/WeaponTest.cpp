@@ -31,7 +31,9 @@ struct Flight {
     wing = w.GetComponent<Weapon>();
   }
   engine::Transform& t() { return wing->transform(); }
-  engine::Color color() { return wing->object().GetComponentInChildren<engine::MeshRenderer>()->material().color(); }
+  engine::Color color() {
+    return wing->object().GetComponentInChildren<engine::MeshRenderer>()->material().color();
+  }
 };
 
 void ExpectNear(engine::Vec3 a, engine::Vec3 b, float eps = 1e-3f) {

@@ -68,7 +68,8 @@ class UiScene {
       // The scene places its parts from templates: the edit sees them written out in place.
       for (auto& entry : scene["objects"]) {
         if (!entry.contains("template") || entry.size() != 1) continue;
-        const std::string part = std::string(ROLLBRIDGE_CONTENT_DIR) + "/" + entry["template"].get<std::string>();
+        const std::string part =
+            std::string(ROLLBRIDGE_CONTENT_DIR) + "/" + entry["template"].get<std::string>();
         entry = nlohmann::json::parse(testing_support::ReadFile(part + ".json"))["root"];
       }
       edit(scene);
