@@ -1,5 +1,7 @@
 #include "rivals/RollHit.h"
 
+#include <algorithm>
+
 #include "character/CharMovement.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -9,6 +11,7 @@
 
 void RollHit::ReadFields(engine::FieldReader& reader) {
   energyPerUnit = reader.GetFloat("energyPerUnit", energyPerUnit);
+  maxEnergy = reader.GetFloat("maxEnergy", maxEnergy);
 }
 
 void RollHit::OnCollisionBegin(const engine::Contact& contact) {
@@ -25,5 +28,5 @@ void RollHit::OnCollisionBegin(const engine::Contact& contact) {
   if (enemy == nullptr || enemy->GetState() == EnemyState::GetHit ||
       enemy->GetState() == EnemyState::Disabled)
     return;
-  enemy->OnHit(static_cast<float>(gameplay.length()) * energyPerUnit);
+  enemy->OnHit(std::min(maxEnergy, static_cast<float>(gameplay.length()) * energyPerUnit));
 }
