@@ -36,12 +36,13 @@ void AddRivalsToReport(engine::Engine& engine, nlohmann::json& report) {
   const auto enemies = scene.FindComponents<Enemy>();
   const auto bots = scene.FindComponents<Bot>();
   const auto weapons = scene.FindComponents<Weapon>();
-  const auto labels = scene.FindComponents<EnemyNames>();
-  if (enemies.empty() && bots.empty() && weapons.empty() && labels.empty()) return;
+  if (enemies.empty() && bots.empty() && weapons.empty()) return;
 
+  nlohmann::json names = nlohmann::json::array();
   nlohmann::json e = nlohmann::json::array();
   for (const Enemy* enemy : enemies) {
     const engine::NavAgent* agent = enemy->GetAgent();
+    names.push_back(LabelOf(enemy->object()));
     e.push_back({{"object", enemy->object().name()},
                  {"name", LabelOf(enemy->object())},
                  {"isBig", enemy->isBig},
@@ -56,6 +57,7 @@ void AddRivalsToReport(engine::Engine& engine, nlohmann::json& report) {
   }
   nlohmann::json b = nlohmann::json::array();
   for (const Bot* bot : bots) {
+    names.push_back(LabelOf(bot->object()));
     b.push_back({{"object", bot->object().name()},
                  {"name", LabelOf(bot->object())},
                  {"heading", bot->rotation()},
@@ -70,10 +72,6 @@ void AddRivalsToReport(engine::Engine& engine, nlohmann::json& report) {
                  {"state", WeaponStateName(weapon->GetState())},
                  {"holder", NameOf(weapon->object().parent())},
                  {"position", Position(weapon->object())}});
-  }
-  nlohmann::json names = nlohmann::json::array();
-  for (const EnemyNames* tag : labels) {
-    if (const auto* label = tag->object().GetComponent<engine::TextMesh>()) names.push_back(label->text());
   }
   report["rivals"] = {{"enemies", e}, {"bots", b}, {"weapons", w}, {"names", names}};
 }

@@ -116,7 +116,7 @@ TEST(EnemyNames, EveryRivalWearsADistinctNameFacingTheCamera) {
     list.insert(Lower(n.substr(0, n.find('\r'))));
   std::set<std::string> worn;
   const engine::Vec3 camera = game.scene().FindWithTag("MainCamera")->transform().position();
-  const auto labels = game.scene().FindComponents<EnemyNames>();
+  const auto labels = game.Named("Rivals").GetComponentsInChildren<EnemyNames>();
   ASSERT_EQ(labels.size(), 5u);  // three enemies, two bots
   for (const EnemyNames* tag : labels) {
     const std::string name = tag->object().GetComponent<engine::TextMesh>()->text();
