@@ -77,7 +77,9 @@ TEST(Weapon, HalfWayTheArcIsAtItsFullHeight) {
     const engine::Vec3 euler0 = f.t().localEulerAngles();
     for (int i = 0; i < 10; ++i) {
       f.wing->OnPhysicsStep();
-      if (!c.animateColor) EXPECT_EQ(f.color(), Gold);
+      if (!c.animateColor) {
+        EXPECT_EQ(f.color(), Gold);
+      }
     }
     const engine::Vec3 before = f.t().localPosition();
     f.wing->OnPhysicsStep();
