@@ -64,7 +64,8 @@ class Game {
 
  private:
   bool Settled() {
-    return engine_->scene().RequireWithTag<UI::GUIManager>("GUIManager").guiActiveState == UI::UIState::MainMenu &&
+    return engine_->scene().RequireWithTag<UI::GUIManager>("GUIManager").guiActiveState ==
+               UI::UIState::MainMenu &&
            gameplay().GetPlayer() != nullptr;
   }
 
@@ -106,7 +107,11 @@ void BM_RivalsChaseFrame(benchmark::State& state) {
     state.SkipWithError(e.what());
   }
 }
-BENCHMARK(BM_RivalsChaseFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RivalsChaseFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void MenuFrames(benchmark::State& state, const char* scene) {
   try {
