@@ -11,6 +11,7 @@
 #include "game/GameplayManager.h"
 #include "game/LevelManager.h"
 #include "game/PlayerPreferences.h"
+#include "rivals/RivalsReport.h"
 #include "roll/RollReport.h"
 #include "ui/UiReport.h"
 
@@ -52,6 +53,7 @@ void ReportGame(engine::Engine& engine, nlohmann::json& report) {
   }
   AddUiToReport(engine, report);
   AddRollToReport(engine, report);
+  AddRivalsToReport(engine, report);
 }
 
 }  // namespace

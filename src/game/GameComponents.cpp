@@ -7,9 +7,11 @@
 #include "game/GameplayManager.h"
 #include "game/Level.h"
 #include "game/LevelManager.h"
+#include "game/SceneDesign.h"
 #include "presentation/AnimationManager.h"
 #include "presentation/AudioManager.h"
 #include "presentation/LevelMood.h"
+#include "rivals/RivalsComponents.h"
 #include "roll/RollComponents.h"
 #include "ui/UiComponents.h"
 
@@ -27,4 +29,6 @@ void RegisterGameComponents() {
   RegisterUiComponents();
   RegisterCharacterComponents();
   RegisterRollComponents();
+  registry.Register<SceneDesign>("SceneDesign");
+  RegisterRivalsComponents();
 }

@@ -9,6 +9,7 @@
 #include "game/GameplayManager.h"
 #include "game/Level.h"
 #include "game/PlayerPreferences.h"
+#include "game/SceneDesign.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void LevelManager::InitWithLevel(int level) {
   if (gm == nullptr)
     throw engine::Error("LevelManager: no GameplayManager on the object named \"SceneManager\"");
   currentLevel_ = level;
+  if (const auto* design = object().GetComponent<SceneDesign>()) return design->Build(*gm);
   const int real = GetRealLevelToPlay(level);
   gm->SetupGame(real, Level::levels()[static_cast<std::size_t>(real - 1)]);
 }

@@ -24,7 +24,7 @@ class LevelManager : public engine::Component {
   // template catalogue construction reads.
   void OnStart() override;
 
-  // Builds the design that stored level `level` plays.
+  // Builds the design that stored level `level` plays, or the scene's own (a SceneDesign beside).
   void InitWithLevel(int level);
   // Analytics: level started, with the stored level number.
   void OnLevelStart();

@@ -220,8 +220,11 @@ TEST(Autoplay, GivesUpAfterThirtySecondsWhenTheScenesManagersAreMissing) {
        "\"LevelManager\", GUIManager on the object tagged \"GUIManager\" after 30 s of game time"},
       {"the SceneManager tag renamed",
        [](nlohmann::json& scene) {
+         // The scene places its managers from templates; an entry's own tag overrides the template's.
          for (auto& o : scene["objects"]) {
-           if (o.value("tag", "") == "SceneManager") o["tag"] = "Untagged";
+           if (o.value("tag", "") == "SceneManager" ||
+               o.value("template", "") == "Prefabs/Scene/SceneManager")
+             o["tag"] = "Untagged";
          }
        },
        "the scene has no GameplayManager on the object tagged \"SceneManager\" after 30 s of game time"},

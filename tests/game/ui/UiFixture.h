@@ -65,6 +65,13 @@ class UiScene {
     if (edit) {
       const std::string file = std::string(ROLLBRIDGE_CONTENT_DIR) + "/Scenes/Main.json";
       nlohmann::json scene = nlohmann::json::parse(testing_support::ReadFile(file));
+      // The scene places its parts from templates: the edit sees them written out in place.
+      for (auto& entry : scene["objects"]) {
+        if (!entry.contains("template") || entry.size() != 1) continue;
+        const std::string part =
+            std::string(ROLLBRIDGE_CONTENT_DIR) + "/" + entry["template"].get<std::string>();
+        entry = nlohmann::json::parse(testing_support::ReadFile(part + ".json"))["root"];
+      }
       edit(scene);
       std::vector<std::unique_ptr<engine::Object>> roots;
       for (std::size_t i = 0; i < scene["objects"].size(); ++i)
