@@ -259,8 +259,9 @@ TEST_F(GlRenderTest, TheGpuIssuesTheDrawCallsTheFrameCounts) {
       json::array({Element("Bar", 0, 0, 100, 20, json::array({{{"type", "Image"}}})),
                    Element("Count", 0, 30, 100, 40, json::array({{{"type", "Text"}, {"text", "12"}}}))})));
   renderer->Render(0, 0);
-  // Sky, cubes (and their outline pass), the sphere, the label, the particles, the image, the text.
-  EXPECT_EQ(renderer->lastFrame().DrawCalls(), 1 + 2 + 1 + 1 + 1 + 1 + 1);
+  // Sky, cubes (and their outline pass), the sphere, the label with the particles, the image with
+  // the text: quads of one atlas page share a draw.
+  EXPECT_EQ(renderer->lastFrame().DrawCalls(), 1 + 2 + 1 + 1 + 1);
   EXPECT_EQ(renderer->drawCalls(), renderer->lastFrame().DrawCalls());
   engine::ParticleDrawList::Of(h.engine()).Unregister(&dust);
 }
