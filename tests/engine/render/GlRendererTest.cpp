@@ -4,6 +4,7 @@
 
 #include "RenderFixture.h"
 #include "engine/canvas/Image.h"
+#include "engine/canvas/Text.h"
 #include "engine/canvas/TextMesh.h"
 #include "engine/render/ParticleDrawList.h"
 
@@ -276,6 +277,16 @@ TEST_F(GlRenderTest, AtlasDrawnSpritesKeepToTheirOwnTexelsAndTheCanvasItsOrder) 
   EXPECT_GT(white.inside, 800) << "the label over the red image";
   EXPECT_EQ(white.outside, 0) << "and nowhere under the blue one";
   EXPECT_GT(CountColour(frame, Color(0, 0, 1, 1), {180, 300, 160, 100}, 0.02f).inside, 160 * 100 - 10);
+
+  // What is on the GPU stays there; only the font goes up again, once it has new glyphs.
+  auto& gl = static_cast<engine::GlBackend&>(renderer->backend());
+  const std::uint64_t uploads = gl.atlasUploads();
+  Draw();
+  EXPECT_EQ(gl.atlasUploads(), uploads);
+  ui.FindChild("Label")->GetComponent<engine::Text>()->SetText("WWWWWWW");
+  const engine::Sprite changed = Draw();
+  EXPECT_EQ(gl.atlasUploads(), uploads + 1);
+  EXPECT_GT(CountColour(changed, Color(1, 1, 1, 1), {20, 300, 160, 100}).inside, 800);
 }
 
 TEST_F(GlRenderTest, ABuiltMeshIsUploadedAgainOnlyWhenItChanges) {
