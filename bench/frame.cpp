@@ -6,8 +6,8 @@
 // without drawing), so that what drawing costs can be read off.
 //
 // Counters: draw calls of the whole frame and of the level alone (everything but the canvas),
-// the most of either over the run, the mesh instances, and for the run the median and the 95th
-// percentile of the frame time.
+// for the run their median and the most of either, the mesh instances, and for the run the median
+// and the 95th percentile of the frame time.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -126,6 +126,7 @@ void RunFrames(benchmark::State& state, bool gl) {
     std::unique_ptr<Game> game;
     std::unique_ptr<Autoplay> autoplay;
     std::vector<double> seconds;
+    std::vector<int> drawCalls;
     int mostDrawCalls = 0, mostLevelDrawCalls = 0;
     for (auto _ : state) {
       if (!game || autoplay->finished()) {
@@ -138,6 +139,7 @@ void RunFrames(benchmark::State& state, bool gl) {
       const auto start = std::chrono::steady_clock::now();
       game->Frame(autoplay.get());
       seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      drawCalls.push_back(game->DrawCalls());
       mostDrawCalls = std::max(mostDrawCalls, game->DrawCalls());
       mostLevelDrawCalls = std::max(mostLevelDrawCalls, game->LevelDrawCalls());
     }
@@ -147,6 +149,8 @@ void RunFrames(benchmark::State& state, bool gl) {
       state.counters["median_ms"] = 1000.0 * seconds[seconds.size() / 2];
       state.counters["p95_ms"] = 1000.0 * seconds[seconds.size() * 95 / 100];
     }
+    std::sort(drawCalls.begin(), drawCalls.end());
+    if (!drawCalls.empty()) state.counters["median_draw_calls"] = drawCalls[drawCalls.size() / 2];
     state.counters["most_draw_calls"] = mostDrawCalls;
     state.counters["most_level_draw_calls"] = mostLevelDrawCalls;
     if (game) state.SetLabel(game->Description());

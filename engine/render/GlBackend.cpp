@@ -9,6 +9,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/render/FontAtlas.h"
+#include "engine/render/QuadAtlas.h"
 
 namespace engine {
 
@@ -151,8 +152,9 @@ void main() {
   if (vMode < 0.5) {
     c = texture(uTexture, vUv) * vColor;
   } else {
-    // Distance-field text: the edge at 0.5, antialiased over about a screen pixel.
-    float d = texture(uTexture, vUv / vec2(textureSize(uTexture, 0))).r;
+    // Distance-field text: the edge at 0.5, antialiased over about a screen pixel. The fields are
+    // made for one size and drawn at every size, always from the full-size level.
+    float d = textureLod(uTexture, vUv, 0.0).r;
     float w = max(fwidth(d) * 0.75, 1e-3);
     float edge = vMode > 1.5 ? 0.42 : 0.5;
     c = vec4(vColor.rgb, vColor.a * smoothstep(edge - w, edge + w, d));
@@ -218,6 +220,96 @@ const void* Offset(std::size_t bytes) {
   return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
 }
 
+// A source's texels, rows from the top, four channels; empty for a freed sprite. White where a
+// sprite's pixels do not match its size, as a texture that cannot be made draws white.
+struct Texels {
+  std::vector<std::uint8_t> rgba;
+  int width = 0, height = 0;
+};
+Texels SourceTexels(const QuadAtlas::Entry& e) {
+  using Kind = QuadAtlas::Entry::Kind;
+  Texels t;
+  if (e.kind == Kind::Font) {
+    // The region holds the atlas as it was when placed; glyphs beyond it are not drawn this frame.
+    if (e.font == nullptr) return t;
+    t.width = std::min(e.width, e.font->width());
+    t.height = std::min(e.height, e.font->height());
+    t.rgba.resize(static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4);
+    const std::vector<std::uint8_t>& field = e.font->pixels();
+    for (int y = 0; y < t.height; ++y) {
+      for (int x = 0; x < t.width; ++x) {
+        const std::uint8_t v = field[static_cast<std::size_t>(y) * static_cast<std::size_t>(e.font->width()) +
+                                     static_cast<std::size_t>(x)];
+        std::uint8_t* p = &t.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) +
+                                   static_cast<std::size_t>(x)) *
+                                  4];
+        p[0] = p[1] = p[2] = p[3] = v;
+      }
+    }
+    return t;
+  }
+  t.width = e.width;
+  t.height = e.height;
+  const std::size_t size = static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4;
+  if (e.kind == Kind::Sprite) {
+    const std::shared_ptr<const Sprite> sprite = e.sprite.lock();
+    if (!sprite) return {};
+    const std::vector<std::uint8_t>& pixels = sprite->pixels();  // decoded here, the first time it is drawn
+    if (pixels.size() == size) {
+      t.rgba = pixels;
+      return t;
+    }
+  }
+  t.rgba.assign(size, 255);
+  return t;
+}
+
+// The next smaller level, as OpenGL makes it: each texel the mean of the two by two it covers
+// (of what there is, along an odd side).
+Texels HalfSize(const Texels& from) {
+  Texels t;
+  t.width = std::max(1, from.width / 2);
+  t.height = std::max(1, from.height / 2);
+  t.rgba.resize(static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4);
+  const auto at = [&](int x, int y, std::size_t c) {
+    return static_cast<unsigned>(from.rgba[(static_cast<std::size_t>(std::min(y, from.height - 1)) *
+                                                static_cast<std::size_t>(from.width) +
+                                            static_cast<std::size_t>(std::min(x, from.width - 1))) *
+                                               4 +
+                                           c]);
+  };
+  for (int y = 0; y < t.height; ++y) {
+    for (int x = 0; x < t.width; ++x) {
+      for (std::size_t c = 0; c < 4; ++c) {
+        const unsigned sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                             at(2 * x + 1, 2 * y + 1, c);
+        t.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(t.width) +
+                static_cast<std::size_t>(x)) *
+                   4 +
+               c] = static_cast<std::uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+  return t;
+}
+
+// A slot of `width` × `height` with the texels `border` in from its top left and their edge
+// repeated outwards to fill it, which is how a texture of their own clamps at its edges.
+std::vector<std::uint8_t> Extruded(const Texels& t, int width, int height, int border) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (int y = 0; y < height; ++y) {
+    const auto sy = static_cast<std::size_t>(std::clamp(y - border, 0, t.height - 1));
+    for (int x = 0; x < width; ++x) {
+      const auto sx = static_cast<std::size_t>(std::clamp(x - border, 0, t.width - 1));
+      std::memcpy(
+          &out[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+               4],
+          &t.rgba[(sy * static_cast<std::size_t>(t.width) + sx) * 4], 4);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 int GlBackend::Program::Uniform(const char* name) {
@@ -281,8 +373,8 @@ GlBackend::~GlBackend() {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteTextures(1, &whiteTexture_);
-    for (auto& [id, a] : atlases_)
-      glDeleteTextures(1, &a.texture);
+    for (GpuPage& page : pages_)
+      glDeleteTextures(1, &page.texture);
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (colorTexture_) glDeleteTextures(1, &colorTexture_);
     if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
@@ -389,21 +481,60 @@ unsigned GlBackend::TextureFor(const std::shared_ptr<const Sprite>& sprite) {
   return t.texture;
 }
 
-unsigned GlBackend::AtlasTexture(const FontAtlas& atlas) {
-  GpuAtlas& a = atlases_[atlas.id()];
-  a.lastFrame = frame_;
-  if (a.texture != 0 && a.version == atlas.version()) return a.texture;
-  if (a.texture == 0) glGenTextures(1, &a.texture);
-  glBindTexture(GL_TEXTURE_2D, a.texture);
+void GlBackend::SyncAtlas(const QuadAtlas& atlas) {
+  const std::vector<QuadAtlas::Page>& pages = atlas.pages();
+  for (std::size_t i = pages.size(); i < pages_.size(); ++i)
+    glDeleteTextures(1, &pages_[i].texture);
+  pages_.resize(pages.size());
+  std::vector<bool> fresh(pages.size(), false);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    GpuPage& g = pages_[i];
+    if (g.texture != 0 && g.width == pages[i].width && g.height == pages[i].height) continue;
+    if (g.texture == 0) glGenTextures(1, &g.texture);
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    for (int level = 0; level < QuadAtlas::MipLevels; ++level) {
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, std::max(1, pages[i].width >> level),
+                   std::max(1, pages[i].height >> level), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, QuadAtlas::MipLevels - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.width = pages[i].width;
+    g.height = pages[i].height;
+    fresh[i] = true;
+  }
+  std::unordered_map<std::uint64_t, std::uint64_t> now;
+  now.reserve(atlas.entries().size());
+  for (const QuadAtlas::Entry& e : atlas.entries()) {
+    if (!e.live || (e.kind == QuadAtlas::Entry::Kind::Sprite && e.sprite.expired())) continue;
+    const std::uint64_t version = e.kind == QuadAtlas::Entry::Kind::Font ? e.font->version() : 0;
+    auto it = uploaded_.find(e.serial);
+    if (it == uploaded_.end() || it->second != version || fresh[static_cast<std::size_t>(e.page)]) Upload(e);
+    now.emplace(e.serial, version);
+  }
+  uploaded_.swap(now);
+}
+
+void GlBackend::Upload(const QuadAtlas::Entry& e) {
+  Texels texels = SourceTexels(e);
+  if (texels.rgba.empty()) return;
+  glBindTexture(GL_TEXTURE_2D, pages_[static_cast<std::size_t>(e.page)].texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-               atlas.pixels().data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  a.version = atlas.version();
-  return a.texture;
+  // Each level from the source's own smaller level, its edge repeated at that level, so that the
+  // source filters as a texture of its own would. Text is drawn from the full-size level alone.
+  const int levels = e.kind == QuadAtlas::Entry::Kind::Font ? 1 : QuadAtlas::MipLevels;
+  for (int k = 0;; ++k) {
+    const int w = e.slotWidth() >> k, h = e.slotHeight() >> k;
+    const std::vector<std::uint8_t> slot = Extruded(texels, w, h, QuadAtlas::Border >> k);
+    glTexSubImage2D(GL_TEXTURE_2D, k, e.slotX() >> k, e.slotY() >> k, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                    slot.data());
+    if (k + 1 == levels) break;
+    texels = HalfSize(texels);
+  }
+  ++atlasUploads_;
 }
 
 void GlBackend::DrawSky(const RenderFrame& frame) {
@@ -547,13 +678,8 @@ void GlBackend::DrawQuads(const RenderFrame& frame, const QuadList& quads, const
   glUniform2f(p.Uniform("uFogRange"), frame.fogStart, frame.fogEnd);
   glActiveTexture(GL_TEXTURE0);
   for (const QuadBatch& b : quads.batches) {
-    unsigned texture = whiteTexture_;
-    if (b.font) {
-      texture = AtlasTexture(*b.font);
-    } else if (b.sprite) {
-      texture = TextureFor(b.sprite);
-    }
-    glBindTexture(GL_TEXTURE_2D, texture);
+    const auto page = static_cast<std::size_t>(b.page);
+    glBindTexture(GL_TEXTURE_2D, page < pages_.size() ? pages_[page].texture : whiteTexture_);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.firstVertex), static_cast<GLsizei>(b.vertexCount));
     ++drawCalls_;
   }
@@ -590,14 +716,6 @@ void GlBackend::Collect() {
       ++it;
     }
   }
-  for (auto it = atlases_.begin(); it != atlases_.end();) {
-    if (frame_ - it->second.lastFrame > KeepFrames) {
-      glDeleteTextures(1, &it->second.texture);
-      it = atlases_.erase(it);
-    } else {
-      ++it;
-    }
-  }
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.sprite.expired() || frame_ - it->second.lastFrame > KeepFrames) {
       glDeleteTextures(1, &it->second.texture);
@@ -621,6 +739,8 @@ void GlBackend::Draw(const RenderFrame& frame, int viewportWidth, int viewportHe
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+  if (frame.atlas != nullptr && (!frame.world.batches.empty() || !frame.screen.batches.empty()))
+    SyncAtlas(*frame.atlas);
   DrawSky(frame);
   DrawMeshes(frame);
   if (frame.hasCamera) DrawQuads(frame, frame.world, frame.projection * frame.view, true);

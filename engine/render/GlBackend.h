@@ -6,14 +6,18 @@
 // into the window's drawable size, keeping its shape (bars where the window's shape differs).
 //
 // Meshes are uploaded once and again when their version changes; a mesh no longer drawn for a
-// while, or destroyed, gives its buffers back. Destroy the backend while its context is current.
+// while, or destroyed, gives its buffers back. The quads' atlas pages follow the frame's
+// QuadAtlas: a source is uploaded when it is placed, and a font again when it gains glyphs.
+// Destroy the backend while its context is current.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/render/QuadAtlas.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
@@ -36,6 +40,8 @@ class GlBackend : public RenderBackend {
   std::size_t cachedTextures() const { return textures_.size(); }
   // Mesh uploads since the backend was made.
   std::uint64_t meshUploads() const { return meshUploads_; }
+  // Uploads of a source into the quads' atlas pages since the backend was made.
+  std::uint64_t atlasUploads() const { return atlasUploads_; }
 
  private:
   struct GpuMesh {
@@ -58,7 +64,8 @@ class GlBackend : public RenderBackend {
   void EnsureTarget(int width, int height);
   GpuMesh& MeshFor(const std::shared_ptr<const Mesh>& mesh);
   unsigned TextureFor(const std::shared_ptr<const Sprite>& sprite);
-  unsigned AtlasTexture(const FontAtlas& atlas);
+  void SyncAtlas(const QuadAtlas& atlas);
+  void Upload(const QuadAtlas::Entry& e);
   void DrawSky(const RenderFrame& frame);
   void DrawMeshes(const RenderFrame& frame);
   void DrawQuads(const RenderFrame& frame, const QuadList& quads, const Mat4& matrix, bool world);
@@ -70,12 +77,14 @@ class GlBackend : public RenderBackend {
   unsigned instanceVbo_ = 0;
   unsigned quadVao_ = 0, quadVbo_ = 0;
   unsigned whiteTexture_ = 0;
-  struct GpuAtlas {
+  struct GpuPage {
     unsigned texture = 0;
-    std::uint64_t version = 0;
-    std::uint64_t lastFrame = 0;
+    int width = 0, height = 0;
   };
-  std::map<std::uint64_t, GpuAtlas> atlases_;
+  std::vector<GpuPage> pages_;
+  // What each placed source's texels are: its serial -> its content's version.
+  std::unordered_map<std::uint64_t, std::uint64_t> uploaded_;
+  std::uint64_t atlasUploads_ = 0;
   unsigned fbo_ = 0, colorTexture_ = 0, depthBuffer_ = 0;
   int targetWidth_ = 0, targetHeight_ = 0;
   std::map<std::uint64_t, GpuMesh> meshes_;

@@ -6,13 +6,13 @@ namespace engine {
 
 void QuadList::Add(const std::shared_ptr<const Sprite>& sprite, FontAtlas* font, const Vec3 corners[4],
                    const Vec2 uvs[4], const Color& color, float mode) {
-  if (batches.empty() || batches.back().sprite != sprite || batches.back().font != font) {
-    batches.push_back({sprite, font, static_cast<std::uint32_t>(vertices.size()), 0});
+  if (runs.empty() || runs.back().sprite != sprite || runs.back().font != font) {
+    runs.push_back({sprite, font, static_cast<std::uint32_t>(vertices.size()), 0});
   }
   static constexpr int Order[6] = {0, 1, 2, 0, 2, 3};
   for (int i : Order)
     vertices.push_back({corners[i], uvs[i], color, mode});
-  batches.back().vertexCount += 6;
+  runs.back().vertexCount += 6;
 }
 
 int RenderFrame::DrawCalls() const {

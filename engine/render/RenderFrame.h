@@ -6,6 +6,7 @@
 //
 // Draw order: the sky, the mesh batches (each followed by its outline pass when an instance has
 // an outline), the world quads (3D text labels, particles) and last the canvas in screen pixels.
+// The quads of each list are drawn in their order, one draw for each run of them on one atlas page.
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,7 @@ namespace engine {
 class Object;
 class Component;
 class FontAtlas;
+class QuadAtlas;
 
 struct MeshInstance {
   Mat4 model{1.0f};
@@ -48,27 +50,38 @@ struct MeshBatch {
 // Vertices of textured, coloured quads, two triangles a quad.
 struct QuadVertex {
   Vec3 position{0.0f};
-  Vec2 uv{0.0f};  // 0..1 for sprites; atlas pixels for text
+  // Gathered in the source's units (0..1 rows from the top for a sprite, atlas pixels for text);
+  // in the atlas page's 0..1 once the frame is resolved.
+  Vec2 uv{0.0f};
   Color color{1, 1, 1, 1};
   float mode = 0.0f;  // QuadMode
 };
 
 enum QuadMode : int { QuadTextured = 0, QuadText = 1, QuadTextThick = 2 };
 
-// A run of consecutive quads that share a texture: one draw call.
-struct QuadBatch {
+// Consecutive quads drawn from one source: a sprite, a font's glyphs, or plain colour.
+struct QuadRun {
   std::shared_ptr<const Sprite> sprite;  // null, and no font: plain colour
   FontAtlas* font = nullptr;             // text: the atlas of this font
   std::uint32_t firstVertex = 0;
   std::uint32_t vertexCount = 0;
 };
 
+// Consecutive quads whose sources share a page of the QuadAtlas: one draw call.
+struct QuadBatch {
+  int page = 0;
+  std::uint32_t firstVertex = 0;
+  std::uint32_t vertexCount = 0;
+};
+
 struct QuadList {
   std::vector<QuadVertex> vertices;
-  std::vector<QuadBatch> batches;
+  std::vector<QuadRun> runs;
+  std::vector<QuadBatch> batches;  // made from the runs by QuadAtlas::Resolve
 
   void Clear() {
     vertices.clear();
+    runs.clear();
     batches.clear();
   }
   // Corners in order around the quad (bottom left, bottom right, top right, top left); uvs likewise.
@@ -117,8 +130,9 @@ struct RenderFrame {
   Color ambient{0.4f, 0.4f, 0.4f, 1};
 
   std::vector<MeshBatch> meshes;
-  QuadList world;   // world units, depth tested
-  QuadList screen;  // screen pixels, on top
+  QuadList world;                    // world units, depth tested
+  QuadList screen;                   // screen pixels, on top
+  const QuadAtlas* atlas = nullptr;  // where the quads' uvs point
 
   std::vector<CanvasDraw> canvas;
   std::vector<LabelDraw> labels;

@@ -146,6 +146,7 @@ FontAtlas* Renderer::font() {
   if (font_ && wanted == fontFile_) return font_.get();
   if (fontFailed_ && wanted == fontFile_) return nullptr;
   fontFile_ = wanted;
+  if (font_) atlas_.Forget(*font_);
   font_.reset();
   fontFailed_ = false;
   const std::filesystem::path file = settings.ResolvedFontFile();
@@ -471,6 +472,8 @@ void Renderer::Render(int viewportWidth, int viewportHeight) {
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
   for (const Canvas* canvas : canvases_)
     AddCanvas(*canvas);
+  atlas_.Resolve({&frame_.world, &frame_.screen});
+  frame_.atlas = &atlas_;
 
   backend_->Draw(frame_, viewportWidth, viewportHeight);
   ++frames_;

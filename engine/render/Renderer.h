@@ -8,6 +8,8 @@
 //    shader, texture), each instance carrying its model matrix and its material's colours;
 //  - the world's 3D text labels and the particles of the ParticleDrawList;
 //  - the canvases on top, in screen pixels, in draw order.
+// The quads (canvas, labels, particles) take their texels from one QuadAtlas: each list draws in
+// one call for each change of atlas page, which is one call while everything fits a page.
 // It draws at the game's resolution (engine.screen().width × height) and the backend shows the
 // result scaled into the window's drawable size.
 
@@ -18,6 +20,7 @@
 #include <unordered_map>
 
 #include "engine/core/Module.h"
+#include "engine/render/QuadAtlas.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderFrame.h"
 
@@ -46,6 +49,8 @@ class Renderer : public Module {
   Sprite CapturePixels();
 
   const RenderFrame& lastFrame() const { return frame_; }
+  // Where the quads of the canvas, the labels and the particles take their texels from.
+  const QuadAtlas& atlas() const { return atlas_; }
   int drawCalls() const { return backend_->drawCalls(); }
   int framesRendered() const { return frames_; }
   RenderBackend& backend() { return *backend_; }
@@ -96,6 +101,7 @@ class Renderer : public Module {
   };
   std::unordered_map<std::uint64_t, CheckedMesh> checkedMeshes_;
 
+  QuadAtlas atlas_;
   std::unique_ptr<FontAtlas> font_;
   std::filesystem::path fontFile_;
   bool fontFailed_ = false;

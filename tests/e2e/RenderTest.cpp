@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -285,28 +286,83 @@ TEST(Render, TheSuccessScreenShowsTheMultiplier) {
   EXPECT_EQ(won.Count(multiplier.rect, multiplier.colour, 12.0f), 0);
 }
 
-// The level costs a handful of draw calls however many boxes it has, from the main menu through
-// the run and the win to the success screen: the boxes are drawn instanced.
-TEST(Render, Design4IsDrawnInAtMostTwentyDrawCallsThroughoutARun) {
+// A frame costs at most this many draw calls, level and interface together: the boxes are drawn
+// instanced, and the interface's images and labels, like the world's labels and particles, from
+// one atlas, so that each list of quads is one draw.
+constexpr int MostDrawCalls = 15;
+
+TEST(Render, Design4IsDrawnInAtMostFifteenDrawCallsThroughoutARun) {
   run_test::RunScene run({{PlayerPreferences::LEVEL, 4}});
   engine::Renderer& renderer = run.engine().GetModule<engine::Renderer>();
   Autoplay autoplay(1);
-  int most = 0;
+  int most = 0, frames = 0;
   std::size_t instancesAtStart = 0;
+  // From the main menu through the run and the win to the success screen and the next level.
   for (int frame = 0; frame < 60 * 120 && !autoplay.finished(); ++frame) {
     run.Frame([&](engine::Input&) { autoplay.BeforeFrame(run.engine()); });
     renderer.Render(0, 0);
-    if (run.gameplay().GetWorld() == nullptr) continue;  // between the result and the next level
-    const engine::RenderFrame& f = renderer.lastFrame();
-    most = std::max(most, f.DrawCalls() - static_cast<int>(f.screen.batches.size()));
-    if (instancesAtStart == 0) instancesAtStart = f.InstanceCount();
+    most = std::max(most, renderer.drawCalls());
+    ++frames;
+    if (instancesAtStart == 0 && run.gameplay().GetWorld() != nullptr)
+      instancesAtStart = renderer.lastFrame().InstanceCount();
   }
   ASSERT_TRUE(autoplay.finished());
   ASSERT_FALSE(autoplay.failed());
   EXPECT_EQ(autoplay.played().at(0).design, 4);
-  EXPECT_LE(most, 20);
+  EXPECT_LE(most, MostDrawCalls) << "over " << frames << " frames";
   // And the level was all there: its 122 + 86 + 294 + 30 walls, each one instance at least.
   EXPECT_GE(instancesAtStart, 532u);
+}
+
+// Each screen of the interface, from the moment it is asked for through its entrance and for a
+// while after it settled, every frame within the bound, its canvas in one draw.
+TEST(Render, EveryScreenOfTheInterfaceIsDrawnInAtMostFifteenDrawCalls) {
+  using UI::UIState;
+  const struct {
+    const char* name;
+    UIState screen;
+    std::function<void(run_test::RunScene&)> askFor;
+  } cases[] = {
+      {"main menu", UIState::MainMenu, [](run_test::RunScene&) {}},
+      {"in game", UIState::InGame,
+       [](run_test::RunScene& run) {
+         run.Settle();
+         run.Swipe(Direction::Right);
+       }},
+      {"success", UIState::SucessLevel,
+       [](run_test::RunScene& run) {
+         Autoplay autoplay(1);
+         for (int i = 0; i < 60 * 120 && run.ui().guiActiveState != UIState::SucessLevel; ++i)
+           run.Frame([&](engine::Input&) { autoplay.BeforeFrame(run.engine()); });
+       }},
+      {"failure", UIState::FailLevel,
+       [](run_test::RunScene& run) {
+         run.Settle();
+         run.Swipe(Direction::Right);
+         run.gameplay().Die();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run_test::RunScene run;
+    engine::Renderer& renderer = run.engine().GetModule<engine::Renderer>();
+    c.askFor(run);
+    int most = 0, mostCanvasDraws = 0;
+    std::size_t mostElements = 0;
+    for (int frame = 0; frame < 4 * 60; ++frame) {
+      run.Frame();
+      renderer.Render(0, 0);
+      const engine::RenderFrame& f = renderer.lastFrame();
+      most = std::max(most, renderer.drawCalls());
+      mostCanvasDraws = std::max(mostCanvasDraws, static_cast<int>(f.screen.batches.size()));
+      mostElements = std::max(mostElements, f.canvas.size());
+    }
+    EXPECT_EQ(run.ui().guiActiveState, c.screen) << UI::UIStateName(run.ui().guiActiveState);
+    EXPECT_LE(most, MostDrawCalls);
+    EXPECT_EQ(mostCanvasDraws, 1);
+    EXPECT_GE(mostElements, 10u) << "the screen's images and labels were drawn";
+    EXPECT_EQ(run.engine().errors().total(), 0u) << run.ErrorsText();
+  }
 }
 
 }  // namespace

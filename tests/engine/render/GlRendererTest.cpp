@@ -4,6 +4,7 @@
 
 #include "RenderFixture.h"
 #include "engine/canvas/Image.h"
+#include "engine/canvas/Text.h"
 #include "engine/canvas/TextMesh.h"
 #include "engine/render/ParticleDrawList.h"
 
@@ -211,6 +212,83 @@ TEST_F(GlRenderTest, CanvasImagesCoverTheirRectangleInTheirColour) {
   }
 }
 
+// The atlas's pages hold sprites side by side: drawn small, a sprite shows none of its neighbours,
+// and the canvas keeps its draw order across images and labels drawn in one call.
+TEST_F(GlRenderTest, AtlasDrawnSpritesKeepToTheirOwnTexelsAndTheCanvasItsOrder) {
+  settings->skyMaterial->SetColor("_Color1", Color(0, 0, 0, 1));
+  settings->skyMaterial->SetColor("_Color2", Color(0, 0, 0, 1));
+  const auto solid = [](std::uint8_t r, std::uint8_t g) {
+    auto s = std::make_shared<engine::Sprite>();
+    s->width = s->height = 64;
+    for (int i = 0; i < 64 * 64; ++i)
+      s->rgba.insert(s->rgba.end(), {r, g, 0, 255});
+    return s;
+  };
+  const auto red = solid(255, 0), green = solid(0, 255);
+  // Sizes and places off the texel grid, so that pixels at the edges filter across them, at the
+  // full size and at three smaller levels.
+  struct Icon {
+    const char* name;
+    float x, y, size;
+    bool green;
+  };
+  const Icon icons[] = {{"Red64", 20.5f, 600.5f, 64, false},
+                        {"Green", 100, 600, 64, true},
+                        {"Red40", 180.3f, 600.3f, 40, false},
+                        {"Red20", 230.6f, 600.6f, 20, false},
+                        {"Red9", 260.4f, 600.4f, 9, false}};
+  json elements = json::array();
+  for (const Icon& i : icons)
+    elements.push_back(Element(i.name, i.x, i.y, i.size, i.size, json::array({{{"type", "Image"}}})));
+  // A wide red image, a label over it, and a blue image over the label's right half.
+  elements.push_back(Element("Back", 20, 300, 320, 100, json::array({{{"type", "Image"}}})));
+  elements.push_back(Element("Label", 20, 300, 320, 100,
+                             json::array({{{"type", "Text"},
+                                           {"text", "8888888888"},
+                                           {"fontSize", 48},
+                                           {"color", {1, 1, 1, 1}},
+                                           {"alignment", "MiddleCenter"}}})));
+  elements.push_back(
+      Element("Cover", 180, 300, 160, 100, json::array({{{"type", "Image"}, {"color", {0, 0, 1, 1}}}})));
+  Object& ui = Load(CanvasRoot(elements));
+  for (const Icon& i : icons)
+    ui.FindChild(i.name)->GetComponent<engine::Image>()->SetSprite(i.green ? green : red);
+  ui.FindChild("Back")->GetComponent<engine::Image>()->SetSprite(red);
+
+  const engine::Sprite frame = Draw();
+  ASSERT_EQ(renderer->lastFrame().screen.batches.size(), 1u) << "the whole canvas in one draw";
+  for (const Icon& i : icons) {
+    const Color want = i.green ? Color(0, 1, 0, 1) : Color(1, 0, 0, 1);
+    // Every pixel whose centre is inside.
+    const int x0 = static_cast<int>(std::ceil(i.x - 0.5f)),
+              x1 = static_cast<int>(std::ceil(i.x + i.size - 0.5f));
+    const int y0 = static_cast<int>(std::ceil(i.y - 0.5f)),
+              y1 = static_cast<int>(std::ceil(i.y + i.size - 0.5f));
+    int wrong = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x)
+        wrong += !ColorNear(PixelAt(frame, x, y), want, 1.0f / 255);
+    }
+    EXPECT_EQ(wrong, 0) << i.name << ": pixels not of its own colour";
+    EXPECT_TRUE(ColorNear(PixelAt(frame, x0 - 1, (y0 + y1) / 2), Color(0, 0, 0, 1))) << i.name;
+    EXPECT_TRUE(ColorNear(PixelAt(frame, x1, (y0 + y1) / 2), Color(0, 0, 0, 1))) << i.name;
+  }
+  const Count white = CountColour(frame, Color(1, 1, 1, 1), {20, 300, 160, 100});
+  EXPECT_GT(white.inside, 800) << "the label over the red image";
+  EXPECT_EQ(white.outside, 0) << "and nowhere under the blue one";
+  EXPECT_GT(CountColour(frame, Color(0, 0, 1, 1), {180, 300, 160, 100}, 0.02f).inside, 160 * 100 - 10);
+
+  // What is on the GPU stays there; only the font goes up again, once it has new glyphs.
+  auto& gl = static_cast<engine::GlBackend&>(renderer->backend());
+  const std::uint64_t uploads = gl.atlasUploads();
+  Draw();
+  EXPECT_EQ(gl.atlasUploads(), uploads);
+  ui.FindChild("Label")->GetComponent<engine::Text>()->SetText("WWWWWWW");
+  const engine::Sprite changed = Draw();
+  EXPECT_EQ(gl.atlasUploads(), uploads + 1);
+  EXPECT_GT(CountColour(changed, Color(1, 1, 1, 1), {20, 300, 160, 100}).inside, 800);
+}
+
 TEST_F(GlRenderTest, ABuiltMeshIsUploadedAgainOnlyWhenItChanges) {
   AddCamera();
   settings->skyMaterial->SetColor("_Color1", Color(0, 0, 0, 1));
@@ -259,8 +337,9 @@ TEST_F(GlRenderTest, TheGpuIssuesTheDrawCallsTheFrameCounts) {
       json::array({Element("Bar", 0, 0, 100, 20, json::array({{{"type", "Image"}}})),
                    Element("Count", 0, 30, 100, 40, json::array({{{"type", "Text"}, {"text", "12"}}}))})));
   renderer->Render(0, 0);
-  // Sky, cubes (and their outline pass), the sphere, the label, the particles, the image, the text.
-  EXPECT_EQ(renderer->lastFrame().DrawCalls(), 1 + 2 + 1 + 1 + 1 + 1 + 1);
+  // Sky, cubes (and their outline pass), the sphere, the label with the particles, the image with
+  // the text: quads of one atlas page share a draw.
+  EXPECT_EQ(renderer->lastFrame().DrawCalls(), 1 + 2 + 1 + 1 + 1);
   EXPECT_EQ(renderer->drawCalls(), renderer->lastFrame().DrawCalls());
   engine::ParticleDrawList::Of(h.engine()).Unregister(&dust);
 }

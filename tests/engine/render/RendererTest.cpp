@@ -321,13 +321,15 @@ TEST_F(HeadlessRendererTest, TheCanvasIsDrawnInDrawOrderWithItsGroupsAlpha) {
   EXPECT_EQ(f.canvas[2].kind, "Text");
   EXPECT_EQ(f.canvas[2].text, "x1.5");
   EXPECT_FLOAT_EQ(f.canvas[2].color.a, 0.5f);
-  // The two plain images share one draw; the text needs the font atlas, one more.
-  ASSERT_EQ(f.screen.batches.size(), 2u);
-  EXPECT_EQ(f.screen.batches[0].vertexCount, 12u);
-  EXPECT_NE(f.screen.batches[1].font, nullptr);
-  for (std::uint32_t i = 0; i < f.screen.batches[1].vertexCount; ++i) {
-    EXPECT_FLOAT_EQ(f.screen.vertices[f.screen.batches[1].firstVertex + i].color.a, 0.5f);
+  // The two plain images, then the label's glyphs; all on the atlas's one page: one draw.
+  ASSERT_EQ(f.screen.runs.size(), 2u);
+  EXPECT_EQ(f.screen.runs[0].vertexCount, 12u);
+  EXPECT_NE(f.screen.runs[1].font, nullptr);
+  for (std::uint32_t i = 0; i < f.screen.runs[1].vertexCount; ++i) {
+    EXPECT_FLOAT_EQ(f.screen.vertices[f.screen.runs[1].firstVertex + i].color.a, 0.5f);
   }
+  ASSERT_EQ(f.screen.batches.size(), 1u);
+  EXPECT_EQ(f.screen.batches[0].vertexCount, f.screen.vertices.size());
 }
 
 TEST_F(HeadlessRendererTest, WorldLabelsAndParticlesAreDrawnWithTheScene) {
@@ -350,16 +352,17 @@ TEST_F(HeadlessRendererTest, WorldLabelsAndParticlesAreDrawnWithTheScene) {
   ASSERT_EQ(f.labels.size(), 1u);
   EXPECT_EQ(f.labels[0].text, "x1.1");
   EXPECT_EQ(f.labels[0].position, Vec3(5, 1, 0));
-  ASSERT_EQ(f.world.batches.size(), 2u) << "the label's glyphs, then the particles";
-  EXPECT_EQ(f.world.batches[0].vertexCount, 4u * 6u);
-  EXPECT_EQ(f.world.batches[1].vertexCount, 2u * 6u);
+  ASSERT_EQ(f.world.runs.size(), 2u) << "the label's glyphs, then the particles";
+  EXPECT_EQ(f.world.runs[0].vertexCount, 4u * 6u);
+  EXPECT_EQ(f.world.runs[1].vertexCount, 2u * 6u);
+  EXPECT_EQ(f.world.batches.size(), 1u) << "both from the atlas's page";
   // A particle is a square facing the camera (which looks along +x): it spans y and z.
-  const auto& v = f.world.vertices[f.world.batches[1].firstVertex];
+  const auto& v = f.world.vertices[f.world.runs[1].firstVertex];
   EXPECT_FLOAT_EQ(v.position.x, 3.0f);
   EXPECT_NEAR(std::fabs(v.position.z), 0.25f, 1e-5f);
 
   particles.Unregister(&sparks);
-  EXPECT_EQ(Draw().world.batches.size(), 1u);
+  EXPECT_EQ(Draw().world.runs.size(), 1u);
 }
 
 }  // namespace
