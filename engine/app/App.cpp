@@ -87,7 +87,9 @@ class Run {
     if (!o.replay.empty()) replay_ = Replay::Load(o.replay);
     if (!o.record.empty()) recorder_ = std::make_unique<ReplayRecorder>(o.record);
 
-    engine.scene().Load(engine.GetModule<Content>().LoadScene(game_.bootScene));
+    // An unknown scene is a missing file, named in the message; the run stops with exit code 1.
+    const std::string scene = o.scene.empty() ? game_.bootScene : "Scenes/" + o.scene;
+    engine.scene().Load(engine.GetModule<Content>().LoadScene(scene));
 
     Loop();
     if (recorder_) recorder_->Finish(engine.time().unscaledTime);

@@ -32,6 +32,7 @@ struct AppOptions {
   bool strict = false;
   std::string dataDir;     // empty: the default data folder
   std::string contentDir;  // empty: beside the executable
+  std::string scene;       // a scene under Scenes/; empty: the game's boot scene
   std::uint64_t seed = 1;
   std::optional<double> seconds;
   std::string replay;

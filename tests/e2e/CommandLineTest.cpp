@@ -37,7 +37,7 @@ TEST(CommandLine, HelpListsTheOptions) {
   const auto r = RunGame({"--help"});
   EXPECT_EQ(r.exitCode, 0);
   for (const char* option : {"--headless", "--seconds", "--replay", "--record", "--report", "--data-dir",
-                             "--content", "--seed", "--device", "--safe-area", "--strict"}) {
+                             "--content", "--scene", "--seed", "--device", "--safe-area", "--strict"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }
@@ -55,6 +55,8 @@ TEST(CommandLine, BadValuesAreRefusedWithExitCode2) {
       {{"--device", "1080x2340", "--safe-area", "0,0,2000,100"},
        "--safe-area must lie within the device's 1080x2340 pixels"},
       {{"--seed", "x1"}, "--seed expects a whole number"},
+      {{"--headless", "--seconds", "1", "--scene"}, "--scene needs a value"},
+      {{"--scene="}, "--scene expects the name of a scene, such as Main"},
       {{"--fly"}, "unknown option '--fly' (see --help)"},
       // An option missing its value does not take the next option as one.
       {{"--headless", "--report", "--seconds", "1"}, "--report needs a value, not the option '--seconds'"},
@@ -165,6 +167,13 @@ TEST(CommandLine, BrokenContentStopsWithTheFileAndPlaceNamed) {
       RunGame({"--headless", "--seconds", "1", "--content", dir / "content", "--data-dir", dir / "data"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("Scenes/Main.json: /objects/0/colour: unknown field"), std::string::npos) << r.err;
+}
+
+TEST(CommandLine, AnUnknownSceneStopsWithItsNameAndExitCode1) {
+  TempDir dir("scene");
+  const auto r = RunGame({"--headless", "--seconds", "1", "--scene", "Nowhere", "--data-dir", dir / "data"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Scenes/Nowhere...no file found"), std::string::npos) << r.err;
 }
 
 // The notch-free part of the screen given on the command line is where the interface goes.
