@@ -48,6 +48,10 @@ void ContentWatch::Reread(const std::filesystem::path& file) {
   const std::string name = content_.DisplayName(file);
   const Content::BuiltFile* built = content_.FindBuiltFile(name);
   if (built == nullptr) return;  // nothing the game runs came from it
+  // A file being replaced: some tools empty it, or remove it, before they write it again (the
+  // build's copy of content/ does both), and the write that follows is told of in its turn.
+  std::error_code ec;
+  if (const auto size = std::filesystem::file_size(file, ec); ec || size == 0) return;
   try {
     nlohmann::json after = content_.ReadJsonFile(file);
     if (after == built->json) return;

@@ -14,7 +14,8 @@
 // reported as an error of the run, with the file and the line and column or JSON path, and the
 // running game stays as it was. A field taken out of an entry keeps the value it has in the
 // running game (a component reads only what its entry holds, as at a start); its default comes
-// back at the next start. A file nothing running came from is not read at all.
+// back at the next start. A file nothing running came from is not read at all, nor one that is
+// missing or empty when it is looked at (a tool replacing it; its next write is told of again).
 
 #include <filesystem>
 #include <iosfwd>

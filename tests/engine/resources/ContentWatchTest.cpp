@@ -253,6 +253,23 @@ INSTANTIATE_TEST_SUITE_P(
             "content/Scenes/Bench.json: /objects/0/components: only the fields of components take effect"}),
     [](const ::testing::TestParamInfo<WatchCase>& info) { return std::string(info.param.name); });
 
+// The build's copy of content/ empties a file and removes it before it writes it anew; a poll
+// may come between any two of these steps.
+TEST_F(ContentWatchTest, AFileBeingReplacedIsTakenInOnceItIsWritten) {
+  const fs::path bench = root / "Scenes/Bench.json";
+  Write(bench, "");
+  watch->Poll();
+  fs::remove(bench);
+  watch->Poll();
+  Write(bench, Bench(R"({"name": "Panel", "components": [{"type": "Dial", "level": 4},
+                                              {"type": "Dial", "level": 3, "turns": 1}]})"));
+  Write(root / "Prefabs/Probe.json", Template("Probe", 9));
+  ASSERT_TRUE(RunUntilProbeAt(9));
+  EXPECT_EQ(DialOf("Panel", 0).level, 4);
+  EXPECT_EQ(DialOf("Panel", 0).edits, 1);
+  EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(ContentWatchTest, EachEditTakenInIsSaidOnceWithItsFile) {
   Write(root / "Scenes/Bench.json", Bench(R"({"name": "Panel", "components": [{"type": "Dial", "level": 4},
                                               {"type": "Dial", "level": 5, "turns": 1}]})"));
