@@ -21,6 +21,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/resources/Assets.h"
 #include "engine/resources/Content.h"
+#include "engine/resources/ContentWatch.h"
 #include "engine/storage/Analytics.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/OutputFile.h"
@@ -82,6 +83,7 @@ class Run {
     // with one the newest ReportedEvents.
     if (auto* analytics = engine.FindModule<Analytics>())
       analytics->SetEventsKept(o.KeepsReport() ? AppOptions::ReportedEvents : 0);
+    if (o.watch) StartWatch();
     if (game_.onEngineReady) game_.onEngineReady(engine, context_);
 
     if (!o.replay.empty()) replay_ = Replay::Load(o.replay);
@@ -125,6 +127,7 @@ class Run {
     auto last = Clock::now();
     while (!Finished()) {
       double dt = HeadlessFrame;
+      if (watch_) watch_->Poll();
       input.BeginFrame();
       if (window_) {
         if (!window_->PumpEvents(input, engine.screen())) break;
@@ -152,6 +155,15 @@ class Run {
       }
       if (window_) Pace(last);
     }
+  }
+
+  // Before anything is loaded: the watch keeps every scene and template file built from then on.
+  void StartWatch() {
+    std::string problem;
+    Engine& engine = *engine_;
+    watch_ = std::make_unique<ContentWatch>(engine, engine.GetModule<Content>(),
+                                            WatchFolder(context_.contentDir, problem));
+    if (!problem.empty()) engine.Report(nullptr, "watch", problem + "; edits are not taken in");
   }
 
   void TakeScreenshot() {
@@ -223,6 +235,7 @@ class Run {
   bool screenshotFailed_ = false;
   bool reportFailed_ = false;
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<ContentWatch> watch_;  // goes before the engine it edits
   std::optional<Replay> replay_;
   std::unique_ptr<ReplayRecorder> recorder_;
   std::uint64_t frames_ = 0;

@@ -135,6 +135,9 @@ AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<
     } else if (arg == "--scene") {
       o.scene = value();
       if (o.scene.empty()) throw UsageError("--scene expects the name of a scene, such as Main");
+    } else if (arg == "--watch") {
+      flag();
+      o.watch = true;
     } else if (arg == "--seed") {
       o.seed = static_cast<std::uint64_t>(ParseInteger(arg, value(), 0, 9223372036854775807LL));
     } else if (arg == "--seconds") {
@@ -203,6 +206,8 @@ std::string UsageText(const std::string& program, const std::vector<OptionSpec>&
     << "                        (default: $XDG_DATA_HOME/rollbridge or ~/.local/share/rollbridge)\n"
     << "  --content DIR         the content folder (default: 'content' beside the executable)\n"
     << "  --scene NAME          the scene to play, content/Scenes/NAME.json (default Main)\n"
+    << "  --watch               take in scene and template files edited under the content folder\n"
+    << "                        while the game runs (their components' fields; docs/roll.md)\n"
     << "  --seed N              seed of the random generator (default 1)\n"
     << "  --device WxH          the phone screen to emulate, in pixels (default 1080x2340)\n"
     << "  --safe-area X,Y,W,H   the part of that screen free of notches, in its pixels, origin bottom left\n"

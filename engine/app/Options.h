@@ -33,6 +33,7 @@ struct AppOptions {
   std::string dataDir;     // empty: the default data folder
   std::string contentDir;  // empty: beside the executable
   std::string scene;       // a scene under Scenes/; empty: the game's boot scene
+  bool watch = false;      // take in scene and template files edited while the game runs
   std::uint64_t seed = 1;
   std::optional<double> seconds;
   std::string replay;

@@ -109,6 +109,11 @@ void Scene::UpdateComponentState(Component& c) {
   }
 }
 
+void Scene::NotifyEdited(Component& c) {
+  if (c.dead_ || !c.created_ || c.owner_ == nullptr || c.owner_->scene_ != this) return;
+  engine_.Contain(&c, "OnEdited", [&] { c.OnEdited(); });
+}
+
 void Scene::RefreshActive(Object& object) {
   std::vector<Object*> changed;
   struct Walk {

@@ -70,6 +70,11 @@ class Scene {
     return out;
   }
 
+  // Someone changed a component's fields from outside while it runs (a content file edited
+  // during the run): its OnEdited runs, contained, once its first creation phase has run (a
+  // component still waiting for that phase starts from the new fields anyway).
+  void NotifyEdited(Component& c);
+
   const ObjectList& roots() const { return roots_; }
   std::size_t objectCount() const { return liveObjects_; }
 

@@ -140,6 +140,20 @@ Content::Found Content::Locate(std::string_view path, Kind wanted) const {
   return {file, *found, std::move(json)};
 }
 
+void Content::ReadComponentFields(Component& component, FieldReader& entry, const std::string& typeName) {
+  try {
+    component.ReadFields(entry);
+  } catch (const ContentError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    // A component's own check (a setter's range, a value of the wrong kind) still names where.
+    throw ContentError(entry.file(), entry.path(),
+                       typeName + " refused its fields: " + ShortenMessage(e.what()));
+  }
+}
+
 std::unique_ptr<Object> Content::BuildObject(const nlohmann::json& entry, const std::string& file,
                                              const std::string& jsonPath) {
   Budget budget;
@@ -208,16 +222,7 @@ std::unique_ptr<Object> Content::Build(const nlohmann::json& entry, const std::s
     if (type == nullptr || !type->create) c.Fail("type", "unknown component type " + QuoteValue(typeName));
     std::unique_ptr<Component> component = type->create();
     component->SetEnabled(c.GetBool("enabled", true));
-    try {
-      component->ReadFields(c);
-    } catch (const ContentError&) {
-      throw;
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& e) {
-      // A component's own check (a setter's range, a value of the wrong kind) still names where.
-      throw ContentError(file, c.path(), typeName + " refused its fields: " + ShortenMessage(e.what()));
-    }
+    ReadComponentFields(*component, c, typeName);
     c.RefuseUnread();
     component->SetSource(std::make_shared<const ContentSource>(ContentSource{file, c.path()}));
     obj->AddComponent(std::move(component), *type);
@@ -247,27 +252,33 @@ std::shared_ptr<const Template> Content::LoadTemplateAt(std::string_view path, i
   if (loadingTemplates_.size() >= static_cast<std::size_t>(MaxDepth)) {
     throw Error("templates load one another more than " + std::to_string(MaxDepth) + " deep here");
   }
-  const nlohmann::json& j = f.json;
   const std::string name = DisplayName(f.file);
-  if (!j.contains("root")) throw ContentError(name, "/root", "missing: a template holds one root object");
   loadingTemplates_.emplace_back(path);
   std::unique_ptr<Object> root;
   Budget budget;
   int height = 0;
   try {
-    root = Build(j.at("root"), name, "/root", depth, budget, height);
-    FieldReader top(j, name, "", this);
-    top.GetString("kind");
-    top.GetRaw("root");
-    top.RefuseUnread();
+    root = BuildTemplateRoot(f.json, name, depth, budget, height);
   } catch (...) {
     loadingTemplates_.pop_back();
     throw;
   }
   loadingTemplates_.pop_back();
-  auto t = std::make_shared<const Template>(std::string(path), std::move(root), height, budget.objects);
+  auto t = std::make_shared<Template>(std::string(path), std::move(root), height, budget.objects);
   templates_.emplace(std::string(path), t);
+  if (keepBuilt_) builtFiles_[name] = BuiltFile{f.file, f.json};
   return t;
+}
+
+std::unique_ptr<Object> Content::BuildTemplateRoot(const nlohmann::json& j, const std::string& name,
+                                                   int depth, Budget& budget, int& height) {
+  if (!j.contains("root")) throw ContentError(name, "/root", "missing: a template holds one root object");
+  std::unique_ptr<Object> root = Build(j.at("root"), name, "/root", depth, budget, height);
+  FieldReader top(j, name, "", this);
+  top.GetString("kind");
+  top.GetRaw("root");
+  top.RefuseUnread();
+  return root;
 }
 
 std::shared_ptr<const Material> Content::LoadMaterial(std::string_view path) {
@@ -321,8 +332,14 @@ std::string Content::LoadText(std::string_view path) {
 
 std::vector<std::unique_ptr<Object>> Content::LoadScene(std::string_view path) {
   const Found f = Locate(path, Kind::Scene);
-  const nlohmann::json& j = f.json;
   const std::string name = DisplayName(f.file);
+  std::vector<std::unique_ptr<Object>> roots = BuildSceneObjects(f.json, name);
+  if (keepBuilt_) builtFiles_[name] = BuiltFile{f.file, f.json};
+  return roots;
+}
+
+std::vector<std::unique_ptr<Object>> Content::BuildSceneObjects(const nlohmann::json& j,
+                                                                const std::string& name) {
   FieldReader r(j, name, "", this);
   r.GetString("kind");
   std::vector<std::unique_ptr<Object>> roots;
@@ -334,6 +351,30 @@ std::vector<std::unique_ptr<Object>> Content::LoadScene(std::string_view path) {
   }
   r.RefuseUnread();
   return roots;
+}
+
+const Content::BuiltFile* Content::FindBuiltFile(std::string_view name) const {
+  const auto it = builtFiles_.find(name);
+  return it == builtFiles_.end() ? nullptr : &it->second;
+}
+
+void Content::SetBuiltJson(std::string_view name, nlohmann::json json) {
+  if (auto it = builtFiles_.find(name); it != builtFiles_.end()) it->second.json = std::move(json);
+}
+
+void Content::CheckBuild(const nlohmann::json& json, const std::string& name) {
+  const std::string kind = json.is_object() && json.contains("kind") && json["kind"].is_string()
+                               ? json["kind"].get<std::string>()
+                               : "";
+  if (kind == "scene") {
+    BuildSceneObjects(json, name);
+  } else if (kind == "template") {
+    Budget budget;
+    int height = 0;
+    BuildTemplateRoot(json, name, 1, budget, height);
+  } else {
+    throw ContentError(name, "/kind", "expected \"template\" or \"scene\"");
+  }
 }
 
 }  // namespace engine

@@ -31,6 +31,8 @@
 
 namespace engine {
 
+class FieldReader;
+
 // A placeable object tree loaded from content. Its root belongs to no scene.
 class Template {
  public:
@@ -77,6 +79,33 @@ class Content : public Module {
   // Where a content-relative file lives, for messages.
   std::string DisplayName(const std::filesystem::path& file) const;
 
+  // Reads a component's fields from its entry: a refusal by the component's own check (a range,
+  // a value of the wrong kind) is raised as a ContentError naming the entry.
+  static void ReadComponentFields(Component& component, FieldReader& entry, const std::string& typeName);
+
+  // Live editing (ContentWatch). While kept, the JSON of every scene and template file built is
+  // remembered under its display name, so that an edit on disk can be told from what runs.
+  struct BuiltFile {
+    std::filesystem::path file;
+    nlohmann::json json;  // as last built, or as last edited while the game ran
+  };
+  void KeepBuiltFiles(bool keep) { keepBuilt_ = keep; }
+  const std::map<std::string, BuiltFile, std::less<>>& builtFiles() const { return builtFiles_; }
+  // The kept file of that display name, or nullptr when it was not built while kept.
+  const BuiltFile* FindBuiltFile(std::string_view name) const;
+  void SetBuiltJson(std::string_view name, nlohmann::json json);
+  // A content file's JSON, read as a load reads it (the same limits and messages).
+  nlohmann::json ReadJsonFile(const std::filesystem::path& file) const { return ReadJson(file); }
+  // Builds the objects of a scene or template file's JSON as loading it would, and throws them
+  // away: raises what a start with this file would raise.
+  void CheckBuild(const nlohmann::json& json, const std::string& name);
+  // The root of every template loaded so far (prototypes, which edits reach too).
+  template <class F>
+  void ForEachTemplateRoot(F&& fn) {
+    for (auto& [path, t] : templates_)
+      fn(t->root());
+  }
+
  private:
   enum class Kind { Template, Material, Scene, Sprite, Sound, Text };
   struct Found {
@@ -98,14 +127,19 @@ class Content : public Module {
                                 const std::string& jsonPath, int depth, Budget& budget, int& height);
   // A template placed at `depth` (its root at that level); one not loaded yet is built there.
   std::shared_ptr<const Template> LoadTemplateAt(std::string_view path, int depth);
+  std::unique_ptr<Object> BuildTemplateRoot(const nlohmann::json& j, const std::string& name, int depth,
+                                            Budget& budget, int& height);
+  std::vector<std::unique_ptr<Object>> BuildSceneObjects(const nlohmann::json& j, const std::string& name);
   static const char* KindName(Kind k);
 
   std::filesystem::path root_;
-  std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;
+  std::map<std::string, std::shared_ptr<Template>, std::less<>> templates_;
   std::map<std::string, std::shared_ptr<const Material>, std::less<>> materials_;
   std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites_;
   std::map<std::string, std::shared_ptr<const SoundClip>, std::less<>> sounds_;
   std::vector<std::string> loadingTemplates_;  // to refuse templates that contain themselves
+  bool keepBuilt_ = false;
+  std::map<std::string, BuiltFile, std::less<>> builtFiles_;
 };
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 
 #include "engine/core/ComponentType.h"
 #include "roll/Roller.h"
+#include "roll/RollerStartParts.h"
 #include "roll/Spiral.h"
+#include "roll/SpiralLength.h"
 #include "roll/SpiralNew.h"
 #include "roll/SpiralPlot.h"
 #include "roll/SpiralPlotter.h"
@@ -14,4 +16,6 @@ void RegisterRollComponents() {
   registry.Register<Spiral>("Spiral");
   registry.Register<SpiralPlotter>("SpiralPlotter");
   registry.Register<SpiralPlot>("SpiralPlot");
+  registry.Register<SpiralLength>("SpiralLength");
+  registry.Register<RollerStartParts>("RollerStartParts");
 }

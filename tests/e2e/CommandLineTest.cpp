@@ -36,8 +36,9 @@ ProcessOptions DisplayLibrariesAllowedToLeak() {
 TEST(CommandLine, HelpListsTheOptions) {
   const auto r = RunGame({"--help"});
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* option : {"--headless", "--seconds", "--replay", "--record", "--report", "--data-dir",
-                             "--content", "--scene", "--seed", "--device", "--safe-area", "--strict"}) {
+  for (const char* option :
+       {"--headless", "--seconds", "--replay", "--record", "--report", "--data-dir", "--content", "--scene",
+        "--watch", "--seed", "--device", "--safe-area", "--strict"}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }
@@ -57,6 +58,7 @@ TEST(CommandLine, BadValuesAreRefusedWithExitCode2) {
       {{"--seed", "x1"}, "--seed expects a whole number"},
       {{"--headless", "--seconds", "1", "--scene"}, "--scene needs a value"},
       {{"--scene="}, "--scene expects the name of a scene, such as Main"},
+      {{"--watch=yes"}, "--watch takes no value"},
       {{"--fly"}, "unknown option '--fly' (see --help)"},
       // An option missing its value does not take the next option as one.
       {{"--headless", "--report", "--seconds", "1"}, "--report needs a value, not the option '--seconds'"},

@@ -232,6 +232,12 @@ TEST_F(SpiralPlotTest, ValuesOutsideTheirRangesAreRefusedWithTheirPlace) {
       {{{"type", "SpiralPlot"}, {"plots", {{{"precent", 0.5}}}}},
        "scene.json: /objects/0/components/0/plots/0/precent: unknown field"},
       {{{"type", "Spiral"}, {"length", 3}}, "scene.json: /objects/0/components/0/length: unknown field"},
+      {{{"type", "SpiralLength"}, {"length", 0}},
+       "scene.json: /objects/0/components/0/length: expected a whole number of segments from 1 to 10000"},
+      {{{"type", "SpiralLength"}, {"length", 1.5}},
+       "scene.json: /objects/0/components/0/length: expected a whole number, found a number"},
+      {{{"type", "RollerStartParts"}, {"parts", -1}},
+       "scene.json: /objects/0/components/0/parts: expected a whole number of parts from 0 to 100"},
   };
   for (const auto& [component, message] : cases) {
     try {

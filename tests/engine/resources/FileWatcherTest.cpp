@@ -1,0 +1,91 @@
+// The file watcher: which writes below its folder it tells of, through the real inotify.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/resources/FileWatcher.h"
+#include "support/Process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << text;
+}
+
+// What the watcher tells for each way a file comes to be written.
+struct WriteCase {
+  const char* name;
+  std::function<void(const fs::path& root, const fs::path& outside)> write;
+  std::vector<std::string> changed;  // below the root
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FileWatcherWrites : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(FileWatcherWrites, AFileWrittenBelowTheFolderIsToldOnce) {
+  testing_support::TempDir dir("watcher");
+  const fs::path root = fs::path(dir.path()) / "content";
+  const fs::path outside = fs::path(dir.path()) / "elsewhere";
+  Write(root / "Scenes/Main.json", "{}");
+  Write(outside / "x", "");
+  std::string problem;
+  const auto watcher = engine::WatchFolder(root, problem);
+  ASSERT_EQ(problem, "");
+  GetParam().write(root, outside);
+  const engine::FileWatcher::Changes changes = watcher->TakeChanges();
+  std::vector<std::string> changed;
+  for (const fs::path& p : changes.files)
+    changed.push_back(p.lexically_relative(root).string());
+  EXPECT_EQ(changed, GetParam().changed);
+  EXPECT_FALSE(changes.overflowed);
+  EXPECT_TRUE(watcher->TakeChanges().files.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, FileWatcherWrites,
+                         ::testing::Values(WriteCase{"InPlaceTwice",
+                                                     [](const fs::path& root, const fs::path&) {
+                                                       Write(root / "Scenes/Main.json", "{\"a\": 1}");
+                                                       Write(root / "Scenes/Main.json", "{\"a\": 2}");
+                                                     },
+                                                     {"Scenes/Main.json"}},
+                                           WriteCase{"RenamedOverTheOld",
+                                                     [](const fs::path& root, const fs::path& outside) {
+                                                       Write(outside / "Main.json.new", "{\"a\": 1}");
+                                                       fs::rename(outside / "Main.json.new",
+                                                                  root / "Scenes/Main.json");
+                                                     },
+                                                     {"Scenes/Main.json"}},
+                                           WriteCase{"InAFolderMadeSince",
+                                                     [](const fs::path& root, const fs::path&) {
+                                                       fs::create_directories(root / "Prefabs/New");
+                                                       Write(root / "Prefabs/New/Part.json", "{}");
+                                                     },
+                                                     {"Prefabs/New/Part.json"}},
+                                           WriteCase{"OnlyRead",
+                                                     [](const fs::path& root, const fs::path&) {
+                                                       std::ifstream in(root / "Scenes/Main.json");
+                                                       std::string text;
+                                                       in >> text;
+                                                     },
+                                                     {}},
+                                           WriteCase{"Outside",
+                                                     [](const fs::path&, const fs::path& outside) {
+                                                       Write(outside / "x", "written");
+                                                     },
+                                                     {}}),
+                         [](const ::testing::TestParamInfo<WriteCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
