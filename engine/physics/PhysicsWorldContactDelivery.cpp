@@ -4,8 +4,9 @@
 //   sits below its body's object, to that object's components too: once per object. The body
 //   object that heard it beside the collider's own is remembered with the contact (`heardA`,
 //   `heardB`), and that side is owed the end (`owedA`, `owedB`).
-// - The end of a contact goes to whoever heard its begin, and only to a side that is owed it: a
-//   side that heard no begin hears no end, and none hears two.
+// - The end of a contact goes only to a side that is owed it, so that none hears two, and there to
+//   whoever heard the begin and still stands active: the collider's own object and the body
+//   object remembered with the contact.
 // - Within a step all begins are told first, then all ends, each in the order of the pairs' keys
 //   (the colliders' serials), the lower serial's side first: an object sliding from one overlap
 //   into the next is never counted as touching nothing in between.
@@ -13,7 +14,8 @@
 //   at once, from OnDisable. The other side is told, if its collider still stands. The leaving
 //   side's own object is told only when it stays (`ownSideStays`: a component disabled on an
 //   active object), and a body object that heard a begin for a leaving child is told unless it
-//   is itself going. Ends of this step not yet told are owed at that moment too.
+//   is itself going (its body was taken away with its object). Ends of this step not yet told
+//   are told at that moment too.
 // - A side is told through Engine::Contain, one call per component: a throwing hook is reported
 //   and the others still hear. The hooks may change the contact list, so a pair is found again
 //   (or copied) before each side is told.
