@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <filesystem>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/camera/Camera.h"
 #include "engine/canvas/Button.h"
@@ -14,6 +19,7 @@
 #include "game/game/BootSceneFixture.h"
 #include "presentation/AnimationManager.h"
 #include "presentation/AudioManager.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -31,6 +37,43 @@ TEST(StartUp, TheBootSceneHoldsEveryManagerUnderItsTag) {
   EXPECT_NE(game.Tagged("AnimationManager").GetComponent<AnimationManager>(), nullptr);
   EXPECT_NE(game.Tagged("MainCamera").GetComponent<engine::Camera>(), nullptr);
   EXPECT_EQ(game.engine().screen().width, 720);
+}
+
+// Construction reads the template catalogue that the gameplay manager's start-up loads: the stored
+// level is built alike whichever of the two manager objects the scene file lists first.
+TEST(StartUp, TheStoredLevelIsBuiltWhicheverManagerTheSceneFileListsFirst) {
+  testing_support::TempDir dir("order");
+  const std::string content = dir / "content";
+  std::filesystem::copy(ROLLBRIDGE_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+  const std::string scenePath = content + "/Scenes/Main.json";
+  nlohmann::json scene = nlohmann::json::parse(testing_support::ReadFile(scenePath));
+  auto& objects = scene["objects"];
+  const auto at = [&](const char* name) {
+    return std::find_if(objects.begin(), objects.end(),
+                        [&](const nlohmann::json& o) { return o["name"] == name; });
+  };
+  ASSERT_LT(at("SceneManager"), at("LevelManager"));
+  std::iter_swap(at("SceneManager"), at("LevelManager"));
+  testing_support::WriteFile(scenePath, scene.dump(2));
+
+  const struct {
+    const char* name;
+    std::string contentDir;
+  } cases[] = {{"as shipped", ROLLBRIDGE_CONTENT_DIR}, {"managers swapped", content}};
+  std::array<int, 8> placedAsShipped{};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BootScene game({{"level", 7}}, c.contentDir);
+    EXPECT_EQ(game.engine().errors().total(), 0u) << game.ErrorsText();
+    EXPECT_EQ(game.levels().currentLevel(), 7);
+    EXPECT_EQ(game.gameplay().GetBuiltLevel(), 2);
+    EXPECT_NE(game.gameplay().GetPlayer(), nullptr);
+    if (&c == &cases[0]) placedAsShipped = game.gameplay().GetPlacedPerCellCode();
+    EXPECT_EQ(game.gameplay().GetPlacedPerCellCode(), placedAsShipped);
+    EXPECT_GT(placedAsShipped[CollectibleCell], 0);
+    game.h.RunFor(0.4);
+    EXPECT_EQ(game.ui().guiActiveState, UI::UIState::MainMenu);
+  }
 }
 
 TEST(StartUp, TheCanvasHoldsTheSectionsTheInterfaceLooksUp) {
