@@ -8,7 +8,7 @@
 #include "engine/storage/Analytics.h"
 #include "engine/storage/Preferences.h"
 #include "game/Autoplay.h"
-#include "game/GameComponents.h"
+#include "game/GameIdentity.h"
 #include "game/GameplayManager.h"
 #include "game/LevelManager.h"
 #include "game/PlayerPreferences.h"
@@ -55,9 +55,7 @@ void ReportGame(engine::Engine& engine, nlohmann::json& report) {
 
 int main(int argc, char** argv) {
   engine::GameDescription game;
-  game.program = "rollbridge";
-  game.bootScene = "Scenes/Main";
-  game.registerComponents = RegisterGameComponents;
+  DescribeGame(game);
   Autoplay autoplay;
   autoplay.AddTo(game);
   game.report = [&autoplay](engine::Engine& engine, nlohmann::json& report) {
