@@ -51,10 +51,13 @@ TEST(StartUp, TheStoredLevelIsBuiltWhicheverManagerTheSceneFileListsFirst) {
   const std::string scenePath = content + "/Scenes/Main.json";
   nlohmann::json scene = nlohmann::json::parse(testing_support::ReadFile(scenePath));
   auto& objects = scene["objects"];
-  const auto at = [&](const char* name) {
-    return std::find_if(objects.begin(), objects.end(),
-                        [&](const nlohmann::json& o) { return o["name"] == name; });
+  // An entry is the object itself, or a template of the object's name that places it.
+  const auto at = [&](const std::string& name) {
+    return std::find_if(objects.begin(), objects.end(), [&](const nlohmann::json& o) {
+      return o.value("name", "") == name || o.value("template", "").ends_with("/" + name);
+    });
   };
+  ASSERT_NE(at("LevelManager"), objects.end());
   ASSERT_LT(at("SceneManager"), at("LevelManager"));
   std::iter_swap(at("SceneManager"), at("LevelManager"));
   testing_support::WriteFile(scenePath, scene.dump(2));
