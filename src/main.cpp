@@ -4,10 +4,11 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/storage/Analytics.h"
 #include "engine/storage/Preferences.h"
 #include "game/Autoplay.h"
-#include "game/GameComponents.h"
+#include "game/GameIdentity.h"
 #include "game/GameplayManager.h"
 #include "game/LevelManager.h"
 #include "game/PlayerPreferences.h"
@@ -17,22 +18,18 @@
 
 namespace {
 
-template <class T>
-T* FindOnTagged(engine::Engine& engine, const char* tag) {
-  engine::Object* o = engine.scene().FindWithTag(tag);
-  return o ? o->GetComponent<T>() : nullptr;
-}
-
 // The progress store, the level standing and the analytics events of the run. Read straight from
-// the preferences, so that writing the report never counts a launch of its own.
+// the preferences, so that writing the report never counts a launch of its own. A scene without
+// its managers still gets a report: what is missing is left out.
 void ReportGame(engine::Engine& engine, nlohmann::json& report) {
+  const engine::Scene& scene = engine.scene();
   nlohmann::json level = nlohmann::json::object();
   if (auto* prefs = engine.FindModule<engine::Preferences>()) {
     level["stored"] = prefs->GetInt(PlayerPreferences::LEVEL, 1);
     report["launchCount"] = prefs->GetInt(PlayerPreferences::LAUNCH_COUNT, 0);
   }
-  if (auto* lm = FindOnTagged<LevelManager>(engine, "LevelManager")) level["current"] = lm->currentLevel();
-  if (auto* gm = FindOnTagged<GameplayManager>(engine, "SceneManager")) {
+  if (auto* lm = scene.FindWithTag<LevelManager>("LevelManager")) level["current"] = lm->currentLevel();
+  if (auto* gm = scene.FindWithTag<GameplayManager>("SceneManager")) {
     level["real"] = gm->GetBuiltLevel();
     nlohmann::json placed = nlohmann::json::object();
     const auto& counts = gm->GetPlacedPerCellCode();
@@ -60,9 +57,7 @@ void ReportGame(engine::Engine& engine, nlohmann::json& report) {
 
 int main(int argc, char** argv) {
   engine::GameDescription game;
-  game.program = "rollbridge";
-  game.bootScene = "Scenes/Main";
-  game.registerComponents = RegisterGameComponents;
+  DescribeGame(game);
   Autoplay autoplay;
   autoplay.AddTo(game);
   game.report = [&autoplay](engine::Engine& engine, nlohmann::json& report) {

@@ -61,7 +61,7 @@ try {
     if (i === 0) {
       for (let f = 0; f < 30; ++f) {
         menuDrawCalls.push(await page.evaluate(() => new Promise((done) =>
-          requestAnimationFrame(() => done(window.Module._rollbridge_draw_calls())))));
+          requestAnimationFrame(() => done(window.Module._engine_draw_calls())))));
       }
     }
     await context.close();
@@ -81,8 +81,8 @@ try {
     const tick = (t) => {
       if (last >= 0) times.push(t - last);
       last = t;
-      calls.push(window.Module._rollbridge_draw_calls());
-      work.push(window.Module._rollbridge_frame_work_ms());
+      calls.push(window.Module._engine_draw_calls());
+      work.push(window.Module._engine_frame_work_ms());
       if (t < end) requestAnimationFrame(tick);
       else done({ times, calls, work });
     };

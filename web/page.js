@@ -142,13 +142,13 @@
     args: args,
     timing: timing,
     report: function () {
-      return JSON.parse(Module.UTF8ToString(Module._rollbridge_report()));
+      return JSON.parse(Module.UTF8ToString(Module._engine_report()));
     },
     storage: function () {
-      return Module.rollbridgeStorage.state();
+      return Module.engineStorage.state();
     },
     flushed: function () {
-      return Module.rollbridgeStorage.flushed();
+      return Module.engineStorage.flushed();
     },
     audio: function () {
       return audioContexts.map(function (ctx) {
@@ -163,11 +163,11 @@
           window.removeEventListener('rollbridge', wait);
           done();
         });
-        Module._rollbridge_pause_at(seconds);
+        Module._engine_pause_at(seconds);
       });
     },
     resume: function () {
-      Module._rollbridge_resume();
+      Module._engine_resume();
     },
     readFile: function (path) {
       try {

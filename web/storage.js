@@ -6,7 +6,7 @@
 // write counts as done when `flushed` has caught up with it. A failed flush is reported once, and
 // the next change tries again with everything. When IndexedDB cannot be opened at all the game
 // plays on from memory, as the desktop does with a folder it cannot write.
-Module.rollbridgeStorage = (function () {
+Module.engineStorage = (function () {
   const folder = '/rollbridge';
   const state = { written: 0, flushed: 0, loaded: false, error: null };
   let busy = false;

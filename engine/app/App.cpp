@@ -57,7 +57,7 @@ class Run {
                                                        static_cast<float>(o.deviceHeight)}));
     if (!o.headless) {
       try {
-        window_ = std::make_unique<SdlWindow>("Rollbridge", o.deviceWidth, o.deviceHeight);
+        window_ = std::make_unique<SdlWindow>(game_.title, o.deviceWidth, o.deviceHeight);
       } catch (const Error& e) {
         std::cerr << game_.program << ": " << e.what() << ".\n"
                   << "Run with --headless to play without a window (for example: " << game_.program
@@ -69,7 +69,7 @@ class Run {
     if (o.headless && !o.screenshot.empty()) {
       // A headless screenshot still draws with OpenGL, in a context of its own.
       std::string why;
-      offscreen_ = OffscreenGlContext::Create(&why);
+      offscreen_ = OffscreenGlContext::Create(&why, game_.program);
       if (!offscreen_) {
         std::cerr << game_.program << ": --screenshot needs an OpenGL context (" << why << ")\n";
         return 1;
@@ -87,7 +87,7 @@ class Run {
     if (game_.onEngineReady) game_.onEngineReady(engine, context_);
 
     if (!o.replay.empty()) replay_ = Replay::Load(o.replay);
-    if (!o.record.empty()) recorder_ = std::make_unique<ReplayRecorder>(o.record);
+    if (!o.record.empty()) recorder_ = std::make_unique<ReplayRecorder>(o.record, game_.title);
 
     // An unknown scene is a missing file, named in the message; the run stops with exit code 1.
     const std::string scene = o.scene.empty() ? game_.bootScene : "Scenes/" + o.scene;
@@ -255,7 +255,7 @@ int RunApp(int argc, char** argv, const GameDescription& game) {
   }
   const AppOptions& o = context.options;
   if (o.help) {
-    std::cout << UsageText(game.program, game.options);
+    std::cout << UsageText(game.program, game.summary, game.dataFolder, game.options);
     return 0;
   }
   if (o.headless && !o.seconds && o.replay.empty() && !(game.drivesItself && game.drivesItself())) {
@@ -269,7 +269,14 @@ int RunApp(int argc, char** argv, const GameDescription& game) {
               << " (build the game, or name one with --content)\n";
     return 1;
   }
-  context.dataDir = o.dataDir.empty() ? DefaultDataFolder() : std::filesystem::path(o.dataDir);
+  try {
+    context.dataDir =
+        o.dataDir.empty() ? DefaultDataFolder(game.dataFolder) : std::filesystem::path(o.dataDir);
+  } catch (const Error& e) {
+    std::cerr << game.program << ": " << e.what() << "\n";
+    return 1;
+  }
+  context.lockFile = game.dataFolder + ".lock";
   // Outputs never make folders: one that cannot be written is said before the run, not after it.
   for (const auto& [what, path] : {std::pair<const char*, const std::string&>{"the report", o.report},
                                    {"the screenshot", o.screenshot},

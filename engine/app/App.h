@@ -20,12 +20,25 @@ struct AppContext {
   AppOptions options;
   std::filesystem::path contentDir;
   std::filesystem::path dataDir;
+  // The file in dataDir that a running game holds locked (the app names it after the game's data
+  // folder: <dataFolder>.lock).
+  std::string lockFile = "data.lock";
 };
 
-// What the game tells the app about itself.
+// What the game tells the app about itself. The engine names no game: every name a player sees
+// or a stored file carries comes from here.
 struct GameDescription {
-  std::string program = "rollbridge";
-  std::string bootScene = "Scenes/Main";
+  // The command's name, in messages ("<program>: ...") and the help text.
+  std::string program;
+  // The window's title; a recorded replay's header begins with it ("# <title> input recording").
+  std::string title;
+  // The help text's line on what the game is.
+  std::string summary;
+  // The folder of the saves: $XDG_DATA_HOME/<dataFolder> or ~/.local/share/<dataFolder> on the
+  // desktop, /<dataFolder> in a browser, unless --data-dir names another; the lock held in it is
+  // <dataFolder>.lock.
+  std::string dataFolder;
+  std::string bootScene;
   std::vector<OptionSpec> options;  // the game's own command-line options
   // Checks the options together once all are read; raises UsageError (exit code 2).
   std::function<void(const AppOptions&)> checkOptions;

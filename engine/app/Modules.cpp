@@ -40,7 +40,7 @@ void InstallModules(Engine& engine, const AppContext& context, bool gl) {
   engine.EmplaceModule<Input>();
   // A second game on the same data folder plays from memory rather than overwrite the saves of
   // the first. The lock goes before the stores, so that it is released after their last save.
-  const DataFolderLock& lock = engine.EmplaceModule<DataFolderLock>(context.dataDir);
+  const DataFolderLock& lock = engine.EmplaceModule<DataFolderLock>(context.dataDir, context.lockFile);
   const bool shared = lock.takenByAnother();
   engine.EmplaceModule<FilePreferences>(
       context.dataDir, WallClock{}, nullptr,

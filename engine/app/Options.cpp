@@ -192,10 +192,11 @@ AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<
   return o;
 }
 
-std::string UsageText(const std::string& program, const std::vector<OptionSpec>& extra) {
+std::string UsageText(const std::string& program, const std::string& summary, const std::string& dataFolder,
+                      const std::vector<OptionSpec>& extra) {
   std::ostringstream s;
   s << "Usage: " << program << " [options]\n"
-    << "Rollbridge: swipe to roll, gather material, bridge the gaps, break the bonus walls.\n\n"
+    << summary << "\n\n"
     << "Options:\n"
     << "  --headless            run without a window (fixed 1/60 s frames, simulated clock)\n"
     << "  --seconds S           end the run after S seconds of game time\n"
@@ -203,7 +204,8 @@ std::string UsageText(const std::string& program, const std::vector<OptionSpec>&
     << "  --record FILE         record this run's input as a replay file\n"
     << "  --report FILE         write a JSON summary of the run at exit\n"
     << "  --data-dir DIR        where preferences and analytics live\n"
-    << "                        (default: $XDG_DATA_HOME/rollbridge or ~/.local/share/rollbridge)\n"
+    << "                        (default: $XDG_DATA_HOME/" << dataFolder << " or ~/.local/share/"
+    << dataFolder << ")\n"
     << "  --content DIR         the content folder (default: 'content' beside the executable)\n"
     << "  --scene NAME          the scene to play, content/Scenes/NAME.json (default Main)\n"
     << "  --watch               take in scene and template files edited under the content folder\n"

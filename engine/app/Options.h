@@ -54,7 +54,9 @@ struct AppOptions {
 
 // Parses argv (without the program name). Raises UsageError.
 AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& extra);
-std::string UsageText(const std::string& program, const std::vector<OptionSpec>& extra);
+// The help text: `summary` says what the game is, `dataFolder` is the name of its saves' folder.
+std::string UsageText(const std::string& program, const std::string& summary, const std::string& dataFolder,
+                      const std::vector<OptionSpec>& extra);
 
 // Value parsers shared with the game's own options; each raises UsageError naming the option.
 double ParsePositiveSeconds(const std::string& option, const std::string& value);

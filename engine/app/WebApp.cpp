@@ -33,8 +33,6 @@ std::filesystem::path ExecutableFolder() {
 
 namespace {
 
-// Where the page mounts IndexedDB's copy of the saves (web/storage.js).
-constexpr const char* WebDataFolder = "/rollbridge";
 // The frames of a game that drives itself, as a headless run's.
 constexpr double SteadyFrame = 1.0 / 60.0;
 // A frame's real time never counts for more than this: a tab that comes back, or a long stall,
@@ -128,6 +126,8 @@ class WebRun {
   // How long the last frame took to run and draw, in milliseconds (the GPU may still be drawing).
   double WorkMs() const { return workMs_; }
 
+  const std::string& program() const { return game_.program; }
+
   // What `--report` writes on the desktop.
   std::string Report() {
     Engine& engine = *engine_;
@@ -217,7 +217,7 @@ void RunFrame() {
     theRun->Frame();
   } catch (const std::exception& e) {
     emscripten_cancel_main_loop();
-    std::cerr << "rollbridge: " << e.what() << "\n";
+    std::cerr << theRun->program() << ": " << e.what() << "\n";
     TellPage("failed");
   }
 }
@@ -253,8 +253,10 @@ int RunApp(int argc, char** argv, const GameDescription& game) {
   }
   context.contentDir = context.options.contentDir.empty() ? std::filesystem::path("/content")
                                                           : std::filesystem::path(context.options.contentDir);
-  context.dataDir = context.options.dataDir.empty() ? std::filesystem::path(WebDataFolder)
+  // Where the page mounts IndexedDB's copy of the saves (web/storage.js).
+  context.dataDir = context.options.dataDir.empty() ? std::filesystem::path("/" + game.dataFolder)
                                                     : std::filesystem::path(context.options.dataDir);
+  context.lockFile = game.dataFolder + ".lock";
   try {
     theRun = new WebRun(game, context);  // NOLINT(cppcoreguidelines-owning-memory): lives as long as the page
     theRun->Start();
@@ -272,25 +274,25 @@ int RunApp(int argc, char** argv, const GameDescription& game) {
 }  // namespace engine
 
 // For the page and its tests: the run's report as JSON, as `--report` writes it on the desktop.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* rollbridge_report() {
+extern "C" EMSCRIPTEN_KEEPALIVE const char* engine_report() {
   using engine::report;
   report = engine::theRun ? engine::theRun->Report() : std::string("{}");
   return report.c_str();
 }
 
 // The last frame's draw calls and time at work, cheap enough to ask every frame (the bench).
-extern "C" EMSCRIPTEN_KEEPALIVE int rollbridge_draw_calls() {
+extern "C" EMSCRIPTEN_KEEPALIVE int engine_draw_calls() {
   return engine::theRun ? engine::theRun->DrawCalls() : 0;
 }
-extern "C" EMSCRIPTEN_KEEPALIVE double rollbridge_frame_work_ms() {
+extern "C" EMSCRIPTEN_KEEPALIVE double engine_frame_work_ms() {
   return engine::theRun ? engine::theRun->WorkMs() : 0;
 }
 
 // For the tests: hold the game at a game time (the page hears "paused"), and let it go on.
-extern "C" EMSCRIPTEN_KEEPALIVE void rollbridge_pause_at(double seconds) {
+extern "C" EMSCRIPTEN_KEEPALIVE void engine_pause_at(double seconds) {
   if (engine::theRun) engine::theRun->PauseAt(seconds);
 }
-extern "C" EMSCRIPTEN_KEEPALIVE void rollbridge_resume() {
+extern "C" EMSCRIPTEN_KEEPALIVE void engine_resume() {
   if (engine::theRun == nullptr) return;
   engine::theRun->Resumed();
   emscripten_resume_main_loop();

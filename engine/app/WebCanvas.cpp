@@ -17,7 +17,7 @@
 
 // The canvas's place on the page in CSS pixels (left, top, width, height), then the device pixel ratio.
 // NOLINTBEGIN: Emscripten's macro for a JavaScript function.
-EM_JS(double, RollbridgeCanvasRect, (const char* selector, int which), {
+EM_JS(double, PageCanvasRect, (const char* selector, int which), {
   const c = document.querySelector(UTF8ToString(selector));
   if (!c) return which == 4 ? 1 : 0;
   const r = c.getBoundingClientRect();
@@ -30,7 +30,7 @@ namespace engine {
 namespace {
 
 double CanvasRect(const char* selector, int which) {
-  return RollbridgeCanvasRect(selector, which);
+  return PageCanvasRect(selector, which);
 }
 
 // DOM buttons are 0 primary, 1 middle, 2 secondary; the engine's 1 is the secondary one.

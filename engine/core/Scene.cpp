@@ -142,14 +142,24 @@ void Scene::RunStarts() {
     c->startQueued_ = false;
     // A component that was disabled again before its turn starts when it is next enabled.
     if (!c->enabledState_ || c->started_) continue;
-    c->started_ = true;
-    const std::uint32_t hooks = c->type_ ? c->type_->hooks : 0;
-    if (hooks & HookPhysicsStep) physicsList_.push_back(c);
-    if (hooks & HookTick) tickList_.push_back(c);
-    if (hooks & HookLateTick) lateList_.push_back(c);
-    engine_.Contain(c, "OnStart", [&] { c->OnStart(); });
+    Start(*c);
   }
   pendingStarts_.clear();
+}
+
+void Scene::EnsureStarted(Component& c) {
+  // Still in the queue: RunStarts passes over it once it has started.
+  if (c.dead_ || !c.startQueued_ || !c.enabledState_ || c.started_) return;
+  Start(c);
+}
+
+void Scene::Start(Component& c) {
+  c.started_ = true;
+  const std::uint32_t hooks = c.type_ ? c.type_->hooks : 0;
+  if (hooks & HookPhysicsStep) physicsList_.push_back(&c);
+  if (hooks & HookTick) tickList_.push_back(&c);
+  if (hooks & HookLateTick) lateList_.push_back(&c);
+  engine_.Contain(&c, "OnStart", [&] { c.OnStart(); });
 }
 
 template <class F>

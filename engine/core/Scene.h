@@ -43,6 +43,13 @@ class Scene {
 
   // Searches over active objects, in hierarchy order.
   Object* FindWithTag(std::string_view tag) const;
+  // A collaborator the caller can do without: T on the object tagged `tag`, or nullptr when there
+  // is no such object or it has no T.
+  template <class T>
+  T* FindWithTag(std::string_view tag) const {
+    Object* holder = FindWithTag(tag);
+    return holder != nullptr ? holder->GetComponent<T>() : nullptr;
+  }
   std::vector<Object*> FindAllWithTag(std::string_view tag) const;
   Object* FindByName(std::string_view name) const;
   // The collaborator a component cannot work without: T on the object tagged `tag`. Raises an
@@ -83,6 +90,11 @@ class Scene {
   // moved with it.
   void TakeMoved(std::vector<Handle<Object>>& out);
 
+  // Runs the second creation phase of `c` now when it is still waiting for it: for a component
+  // whose own second phase reads what c's sets up, whatever the order of the scene file. Does
+  // nothing for one that has run it, or that is not enabled (it starts when it is).
+  void EnsureStarted(Component& c);
+
   // Frame stages, run by the engine.
   void RunStarts();
   void RunPhysicsSteps();
@@ -103,6 +115,7 @@ class Scene {
   void ComponentAdded(Component& c);
   void UpdateComponentState(Component& c);
   void RefreshActive(Object& object);
+  void Start(Component& c);
   void KillComponent(Component& c);
   std::unique_ptr<Object> DetachRoot(Object& object);
   void NoteMoved(Object& object);

@@ -44,20 +44,23 @@ std::string Position(Vec2 p) {
 
 }  // namespace
 
-ReplayRecorder::ReplayRecorder(const std::filesystem::path& path)
+ReplayRecorder::ReplayRecorder(const std::filesystem::path& path, std::string_view title)
     : file_(std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc)),
       out_(file_.get()),
       name_(path.string()) {
   if (!*file_) throw Error(name_ + ": cannot create the replay file: " + std::strerror(errno));
-  WriteHeader();
+  WriteHeader(title);
 }
 
-ReplayRecorder::ReplayRecorder(std::ostream& out, std::string name) : out_(&out), name_(std::move(name)) {
-  WriteHeader();
+ReplayRecorder::ReplayRecorder(std::ostream& out, std::string name, std::string_view title)
+    : out_(&out), name_(std::move(name)) {
+  WriteHeader(title);
 }
 
-void ReplayRecorder::WriteHeader() {
-  *out_ << "# Rollbridge input recording: one event per line, t in seconds of real time\n" << std::flush;
+void ReplayRecorder::WriteHeader(std::string_view title) {
+  *out_ << "# " << title << (title.empty() ? "" : " ")
+        << "input recording: one event per line, t in seconds of real time\n"
+        << std::flush;
   if (!*out_) Failed();
 }
 

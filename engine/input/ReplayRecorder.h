@@ -17,6 +17,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
@@ -25,10 +26,11 @@ namespace engine {
 
 class ReplayRecorder {
  public:
-  // Creates or replaces the file; raises Error naming it when it cannot be created.
-  explicit ReplayRecorder(const std::filesystem::path& path);
+  // Creates or replaces the file; raises Error naming it when it cannot be created. `title`, the
+  // game's, begins the header line ("# <title> input recording: ..."), which readers skip.
+  explicit ReplayRecorder(const std::filesystem::path& path, std::string_view title = {});
   // Writes to a stream the caller keeps alive; `name` appears in error messages.
-  ReplayRecorder(std::ostream& out, std::string name);
+  ReplayRecorder(std::ostream& out, std::string name, std::string_view title = {});
   ReplayRecorder(const ReplayRecorder&) = delete;
   ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
@@ -45,7 +47,7 @@ class ReplayRecorder {
   static std::string FormatLine(double t, const InputEvent& event);
 
  private:
-  void WriteHeader();
+  void WriteHeader(std::string_view title);
   // A write failed: removes the cut-off file it made and raises Error.
   [[noreturn]] void Failed();
 

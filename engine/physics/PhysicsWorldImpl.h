@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -262,8 +263,9 @@ class PhysicsWorld::Impl {
   void RefreshBodiesOf(const ColliderState& s);
   void DeliverStepEvents();
   ContactPair* FindContact(std::uint64_t key);
-  template <class Leaving>
-  void EndContactsOf(const Leaving& leaving, bool ownSideStays, const Object* goingBodyObject, bool deliver);
+  // Ends the contacts of the colliders with the serials `leaving` (PhysicsWorldContactDelivery).
+  void EndContactsOf(std::span<const std::uint32_t> leaving, bool ownSideStays, const Object* goingBodyObject,
+                     bool deliver);
   void DeliverToSide(const ContactPair& p, bool toA, Hook hook, Object* const* receivers, int count);
   void DeliverBegin(ContactPair& p, bool toA);
   void DeliverEnd(const ContactPair& p, bool toA, bool ownObject, const Object* skip);

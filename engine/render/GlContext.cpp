@@ -9,12 +9,12 @@ namespace engine {
 
 namespace {
 
-bool TryContext(SDL_Window*& window, SDL_GLContext& context, std::string& error) {
+bool TryContext(const std::string& name, SDL_Window*& window, SDL_GLContext& context, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  window = SDL_CreateWindow("rollbridge", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
+  window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (window == nullptr) {
     error = SDL_GetError();
@@ -32,7 +32,7 @@ bool TryContext(SDL_Window*& window, SDL_GLContext& context, std::string& error)
 
 }  // namespace
 
-std::unique_ptr<OffscreenGlContext> OffscreenGlContext::Create(std::string* whyNot) {
+std::unique_ptr<OffscreenGlContext> OffscreenGlContext::Create(std::string* whyNot, const std::string& name) {
   std::unique_ptr<OffscreenGlContext> c(new OffscreenGlContext());
   std::string error;
   SDL_Window* window = nullptr;
@@ -40,13 +40,13 @@ std::unique_ptr<OffscreenGlContext> OffscreenGlContext::Create(std::string* whyN
   const bool videoWasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
   bool ok = false;
   if (videoWasUp) {
-    ok = TryContext(window, context, error);
+    ok = TryContext(name, window, context, error);
   } else {
     const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!driverChosen) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        ok = TryContext(window, context, error);
+        ok = TryContext(name, window, context, error);
         if (!ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
       } else {
         error = SDL_GetError();
@@ -55,7 +55,7 @@ std::unique_ptr<OffscreenGlContext> OffscreenGlContext::Create(std::string* whyN
     }
     if (!ok) {
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        ok = TryContext(window, context, error);
+        ok = TryContext(name, window, context, error);
         if (!ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
       } else {
         error = SDL_GetError();

@@ -11,8 +11,10 @@ namespace engine {
 
 class OffscreenGlContext {
  public:
-  // nullptr, with the reason in `whyNot`, when no context can be made.
-  static std::unique_ptr<OffscreenGlContext> Create(std::string* whyNot = nullptr);
+  // nullptr, with the reason in `whyNot`, when no context can be made. `name` is the hidden
+  // window's title, as a debugger or the window system lists it.
+  static std::unique_ptr<OffscreenGlContext> Create(std::string* whyNot = nullptr,
+                                                    const std::string& name = "offscreen");
   ~OffscreenGlContext();
   OffscreenGlContext(const OffscreenGlContext&) = delete;
   OffscreenGlContext& operator=(const OffscreenGlContext&) = delete;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/core/Errors.h"
+
 namespace engine {
 namespace {
 
@@ -26,12 +28,15 @@ std::filesystem::path HomeFolder() {
 
 }  // namespace
 
-std::filesystem::path DefaultDataFolder() {
+std::filesystem::path DefaultDataFolder(const std::string& name) {
+  // Anything but one folder name would put the saves somewhere else than below the data home.
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+    throw Error("the data folder's name must be one plain folder name, not " + QuoteValue(name));
   // A relative XDG_DATA_HOME is invalid and must be ignored.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && std::filesystem::path(xdg).is_absolute()) {
-    return std::filesystem::path(xdg) / "rollbridge";
+    return std::filesystem::path(xdg) / name;
   }
-  return HomeFolder() / ".local" / "share" / "rollbridge";
+  return HomeFolder() / ".local" / "share" / name;
 }
 
 }  // namespace engine

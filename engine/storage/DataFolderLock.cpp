@@ -12,10 +12,11 @@
 
 namespace engine {
 
-DataFolderLock::DataFolderLock(std::filesystem::path folder) : folder_(std::move(folder)) {
+DataFolderLock::DataFolderLock(std::filesystem::path folder, const std::string& fileName)
+    : folder_(std::move(folder)) {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
-  const std::filesystem::path file = folder_ / FileName;
+  const std::filesystem::path file = folder_ / fileName;
   fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd_ < 0) {
     // The stores meet the same folder and report it themselves.

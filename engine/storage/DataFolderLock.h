@@ -1,6 +1,6 @@
 #pragma once
 
-// An advisory lock on "rollbridge.lock" in the data folder, held for as long as a game runs on
+// An advisory lock on a file in the data folder (the game names it), held for as long as a game runs on
 // the folder, so that a second game started on the same folder knows it is not alone and leaves
 // the first one's saves alone. The system drops the lock when the process ends, however it ends
 // (a crash or kill -9 included), so a stale lock file never keeps a game out.
@@ -18,10 +18,8 @@ namespace engine {
 
 class DataFolderLock : public Module {
  public:
-  static constexpr const char* FileName = "rollbridge.lock";
-
-  // Creates the folder when missing and tries the lock once, without waiting.
-  explicit DataFolderLock(std::filesystem::path folder);
+  // Creates the folder when missing and tries the lock on `fileName` in it once, without waiting.
+  DataFolderLock(std::filesystem::path folder, const std::string& fileName);
   DataFolderLock(const DataFolderLock&) = delete;
   DataFolderLock& operator=(const DataFolderLock&) = delete;
   ~DataFolderLock() override;

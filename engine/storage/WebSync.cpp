@@ -11,8 +11,8 @@
 #include <vector>
 
 // NOLINTBEGIN: Emscripten's macro for a JavaScript function.
-EM_JS(void, RollbridgeStorageChanged, (), {
-  if (Module.rollbridgeStorage) Module.rollbridgeStorage.changed();
+EM_JS(void, PageStorageChanged, (), {
+  if (Module.engineStorage) Module.engineStorage.changed();
 });
 // NOLINTEND
 
@@ -39,7 +39,7 @@ void WebSync::AfterFrame() {
   std::string now = Signature();
   if (now == last_) return;
   last_ = std::move(now);
-  RollbridgeStorageChanged();
+  PageStorageChanged();
 }
 
 }  // namespace engine

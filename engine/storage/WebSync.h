@@ -5,7 +5,7 @@
 // a copy lives in IndexedDB, which survives a reload or a closed tab. The page (web/storage.js)
 // loads that copy before the game starts; this class tells it when the folder changed, once per
 // frame at most, and the page then flushes the folder to IndexedDB. A write counts as done once
-// the flush that carries it has finished (the page's `rollbridge.storage()` tells).
+// the flush that carries it has finished (the page tells its tests, see docs/web.md).
 
 #include <filesystem>
 #include <string>

@@ -10,6 +10,7 @@
 #include "engine/canvas/RectTransform.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
+#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/storage/Preferences.h"
 #include "game/GameplayManager.h"
@@ -42,12 +43,6 @@ engine::Vec2 Drag(Direction d) {
 
 std::string CellText(GridCell c) {
   return "row " + std::to_string(c.row) + ", column " + std::to_string(c.column);
-}
-
-template <class T>
-T* OnTagged(engine::Engine& engine, const char* tag) {
-  engine::Object* o = engine.scene().FindWithTag(tag);
-  return o ? o->GetComponent<T>() : nullptr;
 }
 
 engine::Object* FindDescendant(engine::Object& root, std::string_view name) {
@@ -113,9 +108,11 @@ void Autoplay::AddTo(engine::GameDescription& game) {
 }
 
 Autoplay::Scene Autoplay::Find(engine::Engine& engine) {
-  if (!gameplay_.IsAlive()) gameplay_ = OnTagged<GameplayManager>(engine, "SceneManager");
-  if (!levelManager_.IsAlive()) levelManager_ = OnTagged<LevelManager>(engine, "LevelManager");
-  if (!ui_.IsAlive()) ui_ = OnTagged<UI::GUIManager>(engine, "GUIManager");
+  // Looked for again until found: a scene without them is waited for (up to LevelWaitLimit).
+  const engine::Scene& scene = engine.scene();
+  if (!gameplay_.IsAlive()) gameplay_ = scene.FindWithTag<GameplayManager>("SceneManager");
+  if (!levelManager_.IsAlive()) levelManager_ = scene.FindWithTag<LevelManager>("LevelManager");
+  if (!ui_.IsAlive()) ui_ = scene.FindWithTag<UI::GUIManager>("GUIManager");
   Scene s;
   s.gameplay = gameplay_.Get();
   s.levels = levelManager_.Get();
@@ -141,57 +138,11 @@ const AutoplayPlan& Autoplay::PlanFor(int design) {
 void Autoplay::BeforeFrame(engine::Engine& engine) {
   if (phase_ == Phase::Finished) return;
   const Scene s = Find(engine);
-  const double now = engine.time().unscaledTime;
-  const double game = engine.time().time;
-  if (s.gameplay == nullptr || s.levels == nullptr || s.ui == nullptr) {
-    // A scene without its managers never brings a level: it is waited for as long as a level.
-    if (missingSince_ < 0.0) missingSince_ = game;
-    if (game - missingSince_ > LevelWaitLimit) {
-      std::string missing;
-      const auto add = [&missing](bool found, const char* what) {
-        if (!found) missing += (missing.empty() ? "" : ", ") + std::string(what);
-      };
-      add(s.gameplay != nullptr, "GameplayManager on the object tagged \"SceneManager\"");
-      add(s.levels != nullptr, "LevelManager on the object tagged \"LevelManager\"");
-      add(s.ui != nullptr, "GUIManager on the object tagged \"GUIManager\"");
-      GiveUp(engine, "the scene has no " + missing + " after " +
-                         std::to_string(static_cast<int>(LevelWaitLimit)) + " s of game time");
-    }
-    return;
-  }
-  missingSince_ = -1.0;
+  if (!ManagersPresent(engine, s)) return;
   engine::Input& input = engine.GetModule<engine::Input>();
+  if (phase_ == Phase::WaitForLevel && !StartWhenReady(engine, s)) return;
 
-  if (phase_ == Phase::WaitForLevel) {
-    const bool ready = s.gameplay->GetBuiltLevel() > 0 && s.movement != nullptr &&
-                       s.movement->moveController() != nullptr && s.gameplay->state == SceneState::MainMenu &&
-                       s.ui->guiActiveState == UI::UIState::MainMenu;
-    if (!levelSeen_) {
-      if (waitStart_ < 0.0) waitStart_ = game;
-      if (game - waitStart_ > LevelWaitLimit) {
-        GiveUp(engine,
-               "no level stood ready within " + std::to_string(static_cast<int>(LevelWaitLimit)) + " s");
-        return;
-      }
-    }
-    if (!ready) {
-      levelSeen_ = false;
-      return;
-    }
-    if (!levelSeen_) {
-      levelSeen_ = true;
-      levelSeenAtStep_ = engine.time().physicsStepCount;
-      return;
-    }
-    if (engine.time().physicsStepCount < levelSeenAtStep_ + SettleSteps) return;
-    if (levelsPlayed_ >= levels_) {
-      phase_ = Phase::Finished;
-      return;
-    }
-    StartLevel(engine, s);
-  }
-
-  if (phase_ != Phase::Finished && game - levelStart_ > LevelTimeLimit) {
+  if (phase_ != Phase::Finished && engine.time().time - levelStart_ > LevelTimeLimit) {
     GiveUp(engine, "the level was not finished within " + std::to_string(static_cast<int>(LevelTimeLimit)) +
                        " s of game time");
     return;
@@ -202,81 +153,147 @@ void Autoplay::BeforeFrame(engine::Engine& engine) {
       NextSwipe(engine, s, input);
       break;
     case Phase::Releasing:
-      if (now + 1e-9 >= pressedAt_ + SwipeSeconds) {
-        input.ReleaseMouse(0, releasePoint_);
-        phase_ = Phase::Moving;
-        moved_ = false;
-        idleSince_.reset();
-      }
+      ReleaseSwipe(engine, input);
       break;
-    case Phase::Moving: {
-      const SceneState state = s.gameplay->state;
-      if (state == SceneState::WinStage || state == SceneState::DeadStage) {
-        current_.runSeconds = game - runStart_;
-        current_.bonusWalls = s.gameplay->GetBonusWallsPassed();
-        current_.result = state == SceneState::WinStage ? "won" : "lost";
-        if (s.movement != nullptr) CheckRest(s);
-        phase_ = Phase::WaitForResult;
-        pressAttempts_ = 0;
-        lastButtonScale_ = engine::Vec3(-1.0f);
-        break;
-      }
-      if (s.movement == nullptr) {
-        GiveUp(engine, "the player is gone during the run");
-        return;
-      }
-      if (s.movement->moveDirection() != Direction::Idle) {
-        moved_ = true;
-        idleSince_.reset();
-        break;
-      }
-      // At rest once a physics step has gone by standing: that step hands a bonus stage over
-      // to the win, and stops for good a move the material no longer allows.
-      if (!idleSince_) idleSince_ = engine.time().physicsStepCount;
-      if (engine.time().physicsStepCount <= *idleSince_) break;
-      idleSince_.reset();
-      CheckRest(s);
-      phase_ = Phase::Swiping;
-      NextSwipe(engine, s, input);
+    case Phase::Moving:
+      FollowRun(engine, s, input);
       break;
-    }
-    case Phase::WaitForResult: {
-      engine::Object* button = ResultButton(s);
-      if (button == nullptr) break;
-      auto* rect = button->GetComponent<engine::RectTransform>();
-      auto* clickable = button->GetComponent<engine::Button>();
-      if (rect == nullptr || clickable == nullptr || !clickable->IsInteractable() || !s.ui->buttonsArmed())
-        break;
-      // Pressed once it has stopped growing in, as a player would.
-      const engine::Vec3 scale = button->transform().localScale();
-      const engine::Rect area = rect->ScreenRect();
-      const bool settled = scale == lastButtonScale_;
-      lastButtonScale_ = scale;
-      if (!settled || area.width <= 0.0f || area.height <= 0.0f) break;
-      pressPoint_ = engine::Vec2(area.x + area.width * 0.5f, area.y + area.height * 0.5f);
-      coinsBefore_ = StoredCoins(engine);
-      input.PressMouse(0, pressPoint_);
-      phase_ = Phase::Pressing;
+    case Phase::WaitForResult:
+      PressResultButton(engine, s, input);
       break;
-    }
     case Phase::Pressing:
       input.ReleaseMouse(0, pressPoint_);
       phase_ = Phase::Paid;
       break;
     case Phase::Paid:
-      if (s.gameplay->state == SceneState::MainMenu && s.gameplay->GetWorld() == nullptr) {
-        current_.coinsPaid = StoredCoins(engine) - coinsBefore_;
-        current_.seconds = game - levelStart_;
-        FinishLevel(engine, current_.result);
-      } else if (++pressAttempts_ >= PressAttempts) {
-        GiveUp(engine, "the result screen took no press");
-      } else {
-        phase_ = Phase::WaitForResult;
-        lastButtonScale_ = engine::Vec3(-1.0f);
-      }
+      CheckPaid(engine, s);
       break;
     default:
       break;
+  }
+}
+
+bool Autoplay::ManagersPresent(engine::Engine& engine, const Scene& s) {
+  const double game = engine.time().time;
+  if (s.gameplay != nullptr && s.levels != nullptr && s.ui != nullptr) {
+    missingSince_ = -1.0;
+    return true;
+  }
+  // A scene without its managers never brings a level: it is waited for as long as a level.
+  if (missingSince_ < 0.0) missingSince_ = game;
+  if (game - missingSince_ > LevelWaitLimit) {
+    std::string missing;
+    const auto add = [&missing](bool found, const char* what) {
+      if (!found) missing += (missing.empty() ? "" : ", ") + std::string(what);
+    };
+    add(s.gameplay != nullptr, "GameplayManager on the object tagged \"SceneManager\"");
+    add(s.levels != nullptr, "LevelManager on the object tagged \"LevelManager\"");
+    add(s.ui != nullptr, "GUIManager on the object tagged \"GUIManager\"");
+    GiveUp(engine, "the scene has no " + missing + " after " +
+                       std::to_string(static_cast<int>(LevelWaitLimit)) + " s of game time");
+  }
+  return false;
+}
+
+bool Autoplay::StartWhenReady(engine::Engine& engine, const Scene& s) {
+  const double game = engine.time().time;
+  const bool ready = s.gameplay->GetBuiltLevel() > 0 && s.movement != nullptr &&
+                     s.movement->moveController() != nullptr && s.gameplay->state == SceneState::MainMenu &&
+                     s.ui->guiActiveState == UI::UIState::MainMenu;
+  if (!levelSeen_) {
+    if (waitStart_ < 0.0) waitStart_ = game;
+    if (game - waitStart_ > LevelWaitLimit) {
+      GiveUp(engine,
+             "no level stood ready within " + std::to_string(static_cast<int>(LevelWaitLimit)) + " s");
+      return false;
+    }
+  }
+  if (!ready) {
+    levelSeen_ = false;
+    return false;
+  }
+  if (!levelSeen_) {
+    levelSeen_ = true;
+    levelSeenAtStep_ = engine.time().physicsStepCount;
+    return false;
+  }
+  if (engine.time().physicsStepCount < levelSeenAtStep_ + SettleSteps) return false;
+  if (levelsPlayed_ >= levels_) {
+    phase_ = Phase::Finished;
+    return false;
+  }
+  StartLevel(engine, s);
+  return true;
+}
+
+void Autoplay::ReleaseSwipe(engine::Engine& engine, engine::Input& input) {
+  if (engine.time().unscaledTime + 1e-9 < pressedAt_ + SwipeSeconds) return;
+  input.ReleaseMouse(0, releasePoint_);
+  phase_ = Phase::Moving;
+  moved_ = false;
+  idleSince_.reset();
+}
+
+void Autoplay::FollowRun(engine::Engine& engine, const Scene& s, engine::Input& input) {
+  const SceneState state = s.gameplay->state;
+  if (state == SceneState::WinStage || state == SceneState::DeadStage) {
+    current_.runSeconds = engine.time().time - runStart_;
+    current_.bonusWalls = s.gameplay->GetBonusWallsPassed();
+    current_.result = state == SceneState::WinStage ? "won" : "lost";
+    if (s.movement != nullptr) CheckRest(s);
+    phase_ = Phase::WaitForResult;
+    pressAttempts_ = 0;
+    lastButtonScale_ = engine::Vec3(-1.0f);
+    return;
+  }
+  if (s.movement == nullptr) {
+    GiveUp(engine, "the player is gone during the run");
+    return;
+  }
+  if (s.movement->moveDirection() != Direction::Idle) {
+    moved_ = true;
+    idleSince_.reset();
+    return;
+  }
+  // At rest once a physics step has gone by standing: that step hands a bonus stage over to the
+  // win, and stops for good a move the material no longer allows.
+  if (!idleSince_) idleSince_ = engine.time().physicsStepCount;
+  if (engine.time().physicsStepCount <= *idleSince_) return;
+  idleSince_.reset();
+  CheckRest(s);
+  phase_ = Phase::Swiping;
+  NextSwipe(engine, s, input);
+}
+
+void Autoplay::PressResultButton(engine::Engine& engine, const Scene& s, engine::Input& input) {
+  engine::Object* button = ResultButton(s);
+  if (button == nullptr) return;
+  auto* rect = button->GetComponent<engine::RectTransform>();
+  auto* clickable = button->GetComponent<engine::Button>();
+  if (rect == nullptr || clickable == nullptr || !clickable->IsInteractable() || !s.ui->buttonsArmed())
+    return;
+  // Pressed once it has stopped growing in, as a player would.
+  const engine::Vec3 scale = button->transform().localScale();
+  const engine::Rect area = rect->ScreenRect();
+  const bool settled = scale == lastButtonScale_;
+  lastButtonScale_ = scale;
+  if (!settled || area.width <= 0.0f || area.height <= 0.0f) return;
+  pressPoint_ = engine::Vec2(area.x + area.width * 0.5f, area.y + area.height * 0.5f);
+  coinsBefore_ = StoredCoins(engine);
+  input.PressMouse(0, pressPoint_);
+  phase_ = Phase::Pressing;
+}
+
+void Autoplay::CheckPaid(engine::Engine& engine, const Scene& s) {
+  if (s.gameplay->state == SceneState::MainMenu && s.gameplay->GetWorld() == nullptr) {
+    current_.coinsPaid = StoredCoins(engine) - coinsBefore_;
+    current_.seconds = engine.time().time - levelStart_;
+    FinishLevel(engine, current_.result);
+  } else if (++pressAttempts_ >= PressAttempts) {
+    GiveUp(engine, "the result screen took no press");
+  } else {
+    phase_ = Phase::WaitForResult;
+    lastButtonScale_ = engine::Vec3(-1.0f);
   }
 }
 

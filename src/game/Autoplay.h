@@ -101,6 +101,18 @@ class Autoplay {
     CharMovement* movement = nullptr;
   };
   Scene Find(engine::Engine& engine);
+  // The steps of a frame, by phase. ManagersPresent gives up once the scene's managers have been
+  // missing too long; StartWhenReady waits for the next level to stand ready and settle, and is
+  // true once it has started it.
+  bool ManagersPresent(engine::Engine& engine, const Scene& s);
+  bool StartWhenReady(engine::Engine& engine, const Scene& s);
+  void ReleaseSwipe(engine::Engine& engine, engine::Input& input);
+  // The run after a swipe: its end, or the character at rest and the next swipe.
+  void FollowRun(engine::Engine& engine, const Scene& s, engine::Input& input);
+  // Presses the result screen's button once it has settled in.
+  void PressResultButton(engine::Engine& engine, const Scene& s, engine::Input& input);
+  // After the press: the pay-out seen, or the press tried again.
+  void CheckPaid(engine::Engine& engine, const Scene& s);
   void StartLevel(engine::Engine& engine, const Scene& s);
   void NextSwipe(engine::Engine& engine, const Scene& s, engine::Input& input);
   void CheckRest(const Scene& s);

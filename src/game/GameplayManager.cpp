@@ -115,11 +115,38 @@ SpiralNew* GameplayManager::GetSpiral() const {
   return spiral.Get();
 }
 
+std::string GameplayManager::TemplateFile(const std::string& path) const {
+  const auto& content = engine().GetModule<engine::Content>();
+  return content.DisplayName(content.root() / (path + ".json"));
+}
+
 void GameplayManager::LoadResources() {
+  // The first template that fails stops the loading; where it failed is kept, so that what cannot
+  // be placed later for want of it names the same file.
+  const auto load = [this](const CatalogueEntry& e) {
+    try {
+      return ResourceLoader::LoadTemplate(e.path);
+    } catch (const engine::ContentError& error) {
+      catalogueStoppedAt = {error.file(), error.jsonPath()};
+      throw;
+    } catch (const std::exception&) {
+      catalogueStoppedAt = {TemplateFile(e.path), ""};
+      throw;
+    }
+  };
   for (const auto& e : TemplateCatalogue)
-    templates[e.key] = ResourceLoader::LoadTemplate(e.path);
+    templates[e.key] = load(e);
   for (const auto& e : VfxCatalogue)
-    vfxs[e.key] = ResourceLoader::LoadTemplate(e.path);
+    vfxs[e.key] = load(e);
+}
+
+void GameplayManager::NotInCatalogue(const std::string& key) const {
+  if (!catalogueStoppedAt.file.empty()) {
+    throw engine::ContentError(
+        catalogueStoppedAt.file, catalogueStoppedAt.path,
+        "the catalogues stopped loading here at start-up, so there is no \"" + key + "\" to place");
+  }
+  throw engine::KeyNotFound(key);
 }
 
 // Each effect is placed once, unseen and briefly, so that it is ready before its first real use.
@@ -139,7 +166,9 @@ void GameplayManager::SetupGame(int level, const LevelGrid& levelDesign) {
   const std::string path = LevelTemplatePrefix + std::to_string(level);
   std::shared_ptr<const engine::Template> levelT = ResourceLoader::LoadTemplate(path);
   const auto* mood = levelT->root().GetComponent<Entities::LevelMood>();
-  if (mood == nullptr) throw engine::Error(path + ": the level template has no LevelMood on its root");
+  if (mood == nullptr)
+    throw engine::ContentError(TemplateFile(path), "/root/components",
+                               "the level template has no LevelMood on its root");
   levelTemplate = levelT;
   moodSetter = mood;
   world = &scene().Instantiate(levelT->root(), nullptr, engine::Vec3(0.0f), engine::IdentityQuat());
@@ -149,7 +178,7 @@ void GameplayManager::SetupGame(int level, const LevelGrid& levelDesign) {
 
 const engine::Object& GameplayManager::Prototype(const std::string& key) const {
   auto it = templates.find(key);
-  if (it == templates.end()) throw engine::KeyNotFound(key);
+  if (it == templates.end()) NotInCatalogue(key);
   return it->second->root();
 }
 
@@ -377,7 +406,7 @@ void GameplayManager::Die() {
 void GameplayManager::SpawnVfx(const std::string& vfxKey, engine::Vec3 pos, float duration,
                                engine::Handle<engine::Object> parent) {
   auto it = vfxs.find(vfxKey);
-  if (it == vfxs.end()) throw engine::KeyNotFound(vfxKey);
+  if (it == vfxs.end()) NotInCatalogue(vfxKey);
   const engine::Object& prototype = it->second->root();
   engine::Object& copy =
       scene().Instantiate(prototype, parent.Get(), pos, prototype.transform().localRotation());

@@ -73,7 +73,8 @@ class GameplayManager : public engine::Component {
   void RunWinStage();
   void Die();
   // Shows the effect stored under `vfxKey` at `pos` for `duration` seconds, under `parent` when
-  // it is given and still exists, else at the top level. An unknown key raises KeyNotFound.
+  // it is given and still exists, else at the top level. An unknown key raises KeyNotFound, or a
+  // ContentError naming the file where the catalogues stopped loading at start-up.
   void SpawnVfx(const std::string& vfxKey, engine::Vec3 pos, float duration,
                 engine::Handle<engine::Object> parent = {});
 
@@ -111,6 +112,11 @@ class GameplayManager : public engine::Component {
 
  private:
   void LoadResources();
+  // The file a template of the given resource path was loaded from, as content errors name it.
+  std::string TemplateFile(const std::string& path) const;
+  // A key the catalogues lack: a ContentError naming where their loading stopped when it did,
+  // else KeyNotFound.
+  [[noreturn]] void NotInCatalogue(const std::string& key) const;
   void PreloadVfxs();
   void CreateEntities(const LevelGrid& levelDesign);
   void ClearLevel();
@@ -127,6 +133,7 @@ class GameplayManager : public engine::Component {
 
   Catalogue templates;
   Catalogue vfxs;
+  engine::ContentSource catalogueStoppedAt;  // the file and JSON path where loading failed, if it did
 
   // The stored level template, whose mood colours the cells; it is never placed as such, so
   // its mood's creation step never runs. Held so that `moodSetter` stays valid.

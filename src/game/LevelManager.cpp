@@ -5,6 +5,7 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
+#include "engine/core/Scene.h"
 #include "engine/storage/Analytics.h"
 #include "game/GameplayManager.h"
 #include "game/Level.h"
@@ -24,6 +25,9 @@ void LevelManager::OnCreate() {
 }
 
 void LevelManager::OnStart() {
+  // Construction reads the template catalogue that GameplayManager's second phase loads: that
+  // phase runs first, wherever the two objects stand in the scene file.
+  if (GameplayManager* gm = sceneManager.Get()) scene().EnsureStarted(*gm);
   InitWithLevel(PlayerPreferences::Instance().GetLevel());
 }
 

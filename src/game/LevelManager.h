@@ -20,8 +20,8 @@ class LevelManager : public engine::Component {
 
   // First phase: the GameplayManager of the object named "SceneManager", and the designs counted.
   void OnCreate() override;
-  // Second phase: builds the stored level. Runs after GameplayManager's second phase, whose
-  // template catalogue construction reads.
+  // Second phase: builds the stored level. GameplayManager's second phase, whose template
+  // catalogue construction reads, is run first when it has not run yet.
   void OnStart() override;
 
   // Builds the design that stored level `level` plays, or the scene's own (a SceneDesign beside).

@@ -4,12 +4,14 @@
 #include "engine/canvas/Text.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 #include "ui/GUIManager.h"
 
 void AddUiToReport(engine::Engine& engine, nlohmann::json& report) {
-  engine::Object* holder = engine.scene().FindWithTag("GUIManager");
-  const UI::GUIManager* ui = holder ? holder->GetComponent<UI::GUIManager>() : nullptr;
+  // A scene without its interface gets no "ui" part; the rest of the report stands.
+  const UI::GUIManager* ui = engine.scene().FindWithTag<UI::GUIManager>("GUIManager");
   if (ui == nullptr) return;
+  const engine::Object* holder = &ui->object();
   nlohmann::json j;
   j["guiActiveState"] = UI::UIStateName(ui->guiActiveState);
   j["guiActiveStateChangedAt"] = ui->guiActiveStateChangedAt();

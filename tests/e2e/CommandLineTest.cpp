@@ -43,6 +43,31 @@ TEST(CommandLine, HelpListsTheOptions) {
   }
 }
 
+// The game hands its names to the app: they reach the help text, the folder of the saves with its
+// lock and the replay header, and stored files stay where and as they were.
+TEST(CommandLine, TheGamesOwnNamesReachTheHelpTheSavesAndTheReplayHeader) {
+  const auto help = RunGame({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.substr(0, help.out.find("\n\n")),
+            "Usage: rollbridge [options]\n"
+            "Rollbridge: swipe to roll, gather material, bridge the gaps, break the bonus walls.");
+  EXPECT_NE(help.out.find("(default: $XDG_DATA_HOME/rollbridge or ~/.local/share/rollbridge)"),
+            std::string::npos)
+      << help.out;
+
+  TempDir dir("named");
+  ProcessOptions home;
+  home.setEnv = {{"XDG_DATA_HOME", dir.path()}};
+  const std::string replay = dir / "run.replay";
+  const auto run = RunGame({"--headless", "--seconds", "0.5", "--record", replay}, home);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(fs::is_regular_file(dir / "rollbridge/prefs.json"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "rollbridge/rollbridge.lock"));
+  const std::string recorded = ReadFile(replay);
+  EXPECT_EQ(recorded.substr(0, recorded.find('\n')),
+            "# Rollbridge input recording: one event per line, t in seconds of real time");
+}
+
 TEST(CommandLine, BadValuesAreRefusedWithExitCode2) {
   struct Case {
     std::vector<std::string> args;

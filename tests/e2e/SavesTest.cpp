@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
-#include "game/GameComponents.h"
+#include "game/GameIdentity.h"
 #include "support/FailingStorage.h"
 #include "support/Process.h"
 
@@ -30,7 +30,7 @@ using testing_support::WriteFile;
 // The app in this process, so that the storage layer's calls can be made to fail.
 int RunHere(std::vector<std::string> args, std::string& err) {
   engine::GameDescription game;
-  game.registerComponents = RegisterGameComponents;
+  DescribeGame(game);
   args.insert(args.begin(), {"rollbridge", "--content", ROLLBRIDGE_CONTENT_DIR});
   std::vector<char*> argv;
   for (auto& a : args)

@@ -47,7 +47,7 @@ test('a damaged prefs.json is kept aside, reported on the page, and the game sta
   await waitForGame(first, 'finished');
   await first.evaluate(async () => {
     window.Module.FS.writeFile('/rollbridge/prefs.json', '{"level": 4, "coin": 1');
-    window.Module.rollbridgeStorage.changed();
+    window.Module.engineStorage.changed();
     await window.rollbridge.flushed();
   });
   await first.close();

@@ -20,7 +20,7 @@ test('a touch swipe to the right starts the run and moves the character right on
   await waitForGame(first, 'finished');
   await first.evaluate(async () => {
     window.Module.FS.writeFile('/rollbridge/prefs.json', '{"level": 4}\n');
-    window.Module.rollbridgeStorage.changed();
+    window.Module.engineStorage.changed();
     await window.rollbridge.flushed();
   });
   await first.close();

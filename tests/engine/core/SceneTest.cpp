@@ -54,6 +54,42 @@ struct Spawner : engine::Component {
   void OnStart() override { scene().Instantiate(*prototype, nullptr, Vec3(1, 2, 3), engine::IdentityQuat()); }
 };
 
+// Runs another component's second phase before its own, as a builder that reads a catalogue.
+struct StartsOtherFirst : engine::Component {
+  engine::Component* other = nullptr;
+  void OnStart() override {
+    scene().EnsureStarted(*other);
+    g_log.push_back(object().name() + ".start");
+  }
+};
+
+TEST_F(SceneTest, ASecondPhaseCanHaveAnotherRunFirstAndItRunsOnce) {
+  std::vector<std::unique_ptr<Object>> roots;
+  roots.push_back(std::make_unique<Object>("Builder"));
+  roots.push_back(Prototype("Catalogue"));
+  roots.push_back(Prototype("Asleep"));
+  auto& builder = roots[0]->AddComponent<StartsOtherFirst>();
+  builder.other = roots[1]->GetComponent<Recorder>();
+  scene.Load(std::move(roots));
+  EXPECT_EQ(g_log,
+            (std::vector<std::string>{"Catalogue.create", "Catalogue.enable", "Asleep.create",
+                                      "Asleep.enable", "Catalogue.start", "Builder.start", "Asleep.start"}));
+
+  // One that has started, or that is disabled, is left alone; the disabled one starts once enabled.
+  g_log.clear();
+  auto& asleep = *scene.FindByName("Asleep")->GetComponent<Recorder>();
+  Object& late = scene.CreateObject("Late");
+  auto& lateRecorder = late.AddComponent<Recorder>();
+  lateRecorder.SetEnabled(false);
+  scene.EnsureStarted(asleep);
+  scene.EnsureStarted(lateRecorder);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"Late.create", "Late.enable", "Late.disable"}));
+  lateRecorder.SetEnabled(true);
+  h.Frames(1);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "Late.start"), 1);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "Catalogue.start"), 0);
+}
+
 TEST_F(SceneTest, ObjectsPlacedDuringLoadStartBeforeTheFirstTick) {
   auto proto = Prototype("Child");
   std::vector<std::unique_ptr<Object>> roots;
@@ -197,6 +233,10 @@ TEST_F(SceneTest, ACollaboratorIsFoundByItsTagOrTheErrorNamesTheTagAndTheType) {
   bare.SetTag("AudioManager");
   auto& recorder = manager.AddComponent<Recorder>();
   EXPECT_EQ(&scene.RequireWithTag<Recorder>("SceneManager"), &recorder);
+  // A collaborator the caller can do without: nullptr where the required one raises.
+  EXPECT_EQ(scene.FindWithTag<Recorder>("SceneManager"), &recorder);
+  EXPECT_EQ(scene.FindWithTag<Recorder>("AudioManager"), nullptr);
+  EXPECT_EQ(scene.FindWithTag<Recorder>("GUIManager"), nullptr);
 
   const auto messageOf = [&](const char* tag) {
     try {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Errors.h"
 #include "engine/storage/DataFolder.h"
 
 namespace {
@@ -48,14 +49,32 @@ TEST(DataFolder, FollowsXdgDataHomeWhenAbsoluteElseHome) {
   for (const auto& c : cases) {
     EnvVar home("HOME", "/home/ann");
     EnvVar xdg("XDG_DATA_HOME", c.xdg);
-    EXPECT_EQ(engine::DefaultDataFolder(), std::filesystem::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+    EXPECT_EQ(engine::DefaultDataFolder("rollbridge"), std::filesystem::path(c.expected))
+        << (c.xdg ? c.xdg : "(unset)");
+  }
+}
+
+// The game names its folder; anything but one plain name would put the saves elsewhere.
+TEST(DataFolder, IsTheOneFolderTheGameNames) {
+  EnvVar home("HOME", "/home/ann");
+  EnvVar xdg("XDG_DATA_HOME", nullptr);
+  EXPECT_EQ(engine::DefaultDataFolder("other game"),
+            std::filesystem::path("/home/ann/.local/share/other game"));
+  for (const char* bad : {"", ".", "..", "a/b", "/abs"}) {
+    try {
+      engine::DefaultDataFolder(bad);
+      ADD_FAILURE() << "accepted " << bad;
+    } catch (const engine::Error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "the data folder's name must be one plain folder name, not " + engine::QuoteValue(bad));
+    }
   }
 }
 
 TEST(DataFolder, WithoutHomeTheUserDatabaseNamesTheHome) {
   EnvVar home("HOME", nullptr);
   EnvVar xdg("XDG_DATA_HOME", nullptr);
-  const std::filesystem::path folder = engine::DefaultDataFolder();
+  const std::filesystem::path folder = engine::DefaultDataFolder("rollbridge");
   EXPECT_TRUE(folder.is_absolute()) << folder;
   EXPECT_EQ(folder.filename(), "rollbridge");
   EXPECT_EQ(folder.parent_path().filename(), "share");

@@ -27,12 +27,14 @@ class BootScene {
   testing_support::TempDir data_{"levels"};  // outlives the engine that writes into it
 
  public:
-  // `stored`: preference values already on disk before the launch.
-  explicit BootScene(const std::map<std::string, int>& stored = {}) {
+  // `stored`: preference values already on disk before the launch; `contentDir`: the content
+  // folder, the build's own unless a test made a changed copy.
+  explicit BootScene(const std::map<std::string, int>& stored = {},
+                     const std::string& contentDir = ROLLBRIDGE_CONTENT_DIR) {
     engine::RegisterEngineComponents();
     RegisterGameComponents();
     engine::AppContext context;
-    context.contentDir = ROLLBRIDGE_CONTENT_DIR;
+    context.contentDir = contentDir;
     context.dataDir = data_.path();
     context.options.headless = true;  // silent: no sound device in tests
     engine::InstallModules(h.engine(), context, false);

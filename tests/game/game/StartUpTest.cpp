@@ -3,7 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/camera/Camera.h"
 #include "engine/canvas/Button.h"
@@ -14,6 +22,7 @@
 #include "game/game/BootSceneFixture.h"
 #include "presentation/AnimationManager.h"
 #include "presentation/AudioManager.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -31,6 +40,103 @@ TEST(StartUp, TheBootSceneHoldsEveryManagerUnderItsTag) {
   EXPECT_NE(game.Tagged("AnimationManager").GetComponent<AnimationManager>(), nullptr);
   EXPECT_NE(game.Tagged("MainCamera").GetComponent<engine::Camera>(), nullptr);
   EXPECT_EQ(game.engine().screen().width, 720);
+}
+
+// Construction reads the template catalogue that the gameplay manager's start-up loads: the stored
+// level is built alike whichever of the two manager objects the scene file lists first.
+TEST(StartUp, TheStoredLevelIsBuiltWhicheverManagerTheSceneFileListsFirst) {
+  testing_support::TempDir dir("order");
+  const std::string content = dir / "content";
+  std::filesystem::copy(ROLLBRIDGE_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+  const std::string scenePath = content + "/Scenes/Main.json";
+  nlohmann::json scene = nlohmann::json::parse(testing_support::ReadFile(scenePath));
+  auto& objects = scene["objects"];
+  // An entry is the object itself, or a template of the object's name that places it.
+  const auto at = [&](const std::string& name) {
+    return std::find_if(objects.begin(), objects.end(), [&](const nlohmann::json& o) {
+      return o.value("name", "") == name || o.value("template", "").ends_with("/" + name);
+    });
+  };
+  ASSERT_NE(at("LevelManager"), objects.end());
+  ASSERT_LT(at("SceneManager"), at("LevelManager"));
+  std::iter_swap(at("SceneManager"), at("LevelManager"));
+  testing_support::WriteFile(scenePath, scene.dump(2));
+
+  const struct {
+    const char* name;
+    std::string contentDir;
+  } cases[] = {{"as shipped", ROLLBRIDGE_CONTENT_DIR}, {"managers swapped", content}};
+  std::array<int, 8> placedAsShipped{};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BootScene game({{"level", 7}}, c.contentDir);
+    EXPECT_EQ(game.engine().errors().total(), 0u) << game.ErrorsText();
+    EXPECT_EQ(game.levels().currentLevel(), 7);
+    EXPECT_EQ(game.gameplay().GetBuiltLevel(), 2);
+    EXPECT_NE(game.gameplay().GetPlayer(), nullptr);
+    if (&c == &cases[0]) placedAsShipped = game.gameplay().GetPlacedPerCellCode();
+    EXPECT_EQ(game.gameplay().GetPlacedPerCellCode(), placedAsShipped);
+    EXPECT_GT(placedAsShipped[CollectibleCell], 0);
+    game.h.RunFor(0.4);
+    EXPECT_EQ(game.ui().guiActiveState, UI::UIState::MainMenu);
+  }
+}
+
+// Content that cannot be built on is refused with the file and the JSON path, also where a
+// template that failed to load at start-up is only missed later, when the level is built.
+TEST(StartUp, ContentTheLevelCannotBeBuiltFromIsNamedByFileAndJsonPath) {
+  using Json = nlohmann::json;
+  struct Case {
+    const char* name;
+    const char* file;                                         // under the content folder
+    std::function<void(Json&)> spoil;                         // nullptr: the file is removed
+    std::vector<std::pair<std::string, std::string>> errors;  // where, message
+  };
+  const std::string staticWall = "content/Prefabs/SceneObjects/StaticWall.json";
+  const std::string mesh = ": /root/children/0/components/0/mesh: ";
+  const std::string ground = "content/Prefabs/SceneObjects/Ground.json";
+  const Case cases[] = {
+      {"a catalogue template with a field of the wrong kind",
+       "Prefabs/SceneObjects/StaticWall.json",
+       [](Json& j) { j["root"]["children"][0]["components"][0]["mesh"] = 5; },
+       {{"SceneManager/GameplayManager.OnStart", staticWall + mesh + "expected a string, found a number"},
+        {"LevelManager/LevelManager.OnStart",
+         staticWall + mesh +
+             "the catalogues stopped loading here at start-up, so there is no \"StaticWall\" to place"}}},
+      {"a catalogue template that is not there",
+       "Prefabs/SceneObjects/Ground.json",
+       nullptr,
+       {{"SceneManager/GameplayManager.OnStart",
+         "Prefabs/SceneObjects/Ground...no file found - please check the configuration"},
+        {"LevelManager/LevelManager.OnStart",
+         ground +
+             ": /: the catalogues stopped loading here at start-up, so there is no \"Ground\" to place"}}},
+      {"a level template without its mood",
+       "Prefabs/Level/Level1.json",
+       [](Json& j) { j["root"]["components"] = Json::array(); },
+       {{"LevelManager/LevelManager.OnStart",
+         "content/Prefabs/Level/Level1.json: /root/components: the level template has no LevelMood on its "
+         "root"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir dir("spoilt");
+    const std::string content = dir / "content";
+    std::filesystem::copy(ROLLBRIDGE_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+    const std::string file = content + "/" + c.file;
+    if (c.spoil) {
+      Json j = Json::parse(testing_support::ReadFile(file));
+      c.spoil(j);
+      testing_support::WriteFile(file, j.dump(2));
+    } else {
+      std::filesystem::remove(file);
+    }
+    BootScene game({}, content);
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (const auto& e : game.engine().errors().entries())
+      seen.emplace_back(e.where, e.message);
+    EXPECT_EQ(seen, c.errors);
+  }
 }
 
 TEST(StartUp, TheCanvasHoldsTheSectionsTheInterfaceLooksUp) {
