@@ -32,7 +32,7 @@ class Bot : public engine::Component {
   void OnTriggerEnd(const engine::Contact& contact) override;
 
   // -1000 until a heading was chosen; else degrees about y in [0, 360), 0 along +z.
-  float rotation() const { return _rotation; }
+  float rotation() const { return rotation_; }
   engine::Object* nextPlatform() const;
   engine::Object* finishLine() const;
   std::size_t markedRoadCount() const { return markedRoads.size(); }
@@ -52,9 +52,9 @@ class Bot : public engine::Component {
   engine::Handle<CharMovement> movement;
   Objects platforms;
   Objects towers;
-  engine::Handle<engine::Object> _finishLine;
+  engine::Handle<engine::Object> finishLine_;
   Objects targetWings;
   Objects markedRoads;
-  engine::Handle<engine::Object> _nextPlatform;
-  float _rotation = -1000.0f;
+  engine::Handle<engine::Object> nextPlatform_;
+  float rotation_ = -1000.0f;
 };
