@@ -125,36 +125,45 @@ class GameplayManager : public engine::Component {
   void SetUpPlayer(engine::Object& placed, int row, int column);
   void DressBonusWall(engine::Object& wall);
 
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   engine::Handle<LevelManager> levelManager;
   engine::Handle<UI::GUIManager> uiManager;
   engine::Handle<Managers::AudioManager> audioManager;
   engine::Handle<AnimationManager> animManager;
   engine::Handle<engine::VirtualCamera> vcam;
+  // NOLINTEND(readability-identifier-naming)
 
   Catalogue templates_;
+  // NOLINTNEXTLINE(readability-identifier-naming): the data model's name.
   Catalogue vfxs;
   engine::ContentSource catalogueStoppedAt_;  // the file and JSON path where loading failed, if it did
 
   // The stored level template, whose mood colours the cells; it is never placed as such, so
   // its mood's creation step never runs. Held so that `moodSetter` stays valid.
   std::shared_ptr<const engine::Template> levelTemplate_;
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   const Entities::LevelMood* moodSetter = nullptr;
   engine::Handle<engine::Object> world;
   engine::Handle<engine::Object> player;
   engine::Handle<SpiralNew> spiral;
   engine::Handle<engine::Object> playerChar;
+  // NOLINTEND(readability-identifier-naming)
   int builtLevel_ = 0;
 
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   int numBonusWalls = RunRules::BonusWallCount;
   int curPlacedBonusWall = 0;
+  // NOLINTEND(readability-identifier-naming)
   std::array<int, 8> placedPerCellCode_{};
   int groundTiles_ = 0;
 
   int length_ = 1;
   bool isBonusStageActive_ = false;
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   int numCoins = 0;
   float bonusMultiplier = RunRules::StartMultiplier;
   bool isThereCoinVfx = false;  // a coin effect was spawned less than 1 s ago
+  // NOLINTEND(readability-identifier-naming)
   int bonusWallsPassed_ = 0;
 };
 

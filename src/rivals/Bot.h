@@ -49,12 +49,16 @@ class Bot : public engine::Component {
   bool IsMarked(const engine::Object& o) const;
   void Mark(engine::Object& o);
 
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   engine::Handle<CharMovement> movement;
   Objects platforms;
   Objects towers;
+  // NOLINTEND(readability-identifier-naming)
   engine::Handle<engine::Object> finishLine_;
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   Objects targetWings;
   Objects markedRoads;
+  // NOLINTEND(readability-identifier-naming)
   engine::Handle<engine::Object> nextPlatform_;
   float rotation_ = -1000.0f;
 };
