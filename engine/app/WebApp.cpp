@@ -273,6 +273,7 @@ int RunApp(int argc, char** argv, const GameDescription& game) {
 
 }  // namespace engine
 
+// NOLINTBEGIN(readability-identifier-naming): the page calls these by their C names.
 // For the page and its tests: the run's report as JSON, as `--report` writes it on the desktop.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* engine_report() {
   using engine::report;
@@ -297,5 +298,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void engine_resume() {
   engine::theRun->Resumed();
   emscripten_resume_main_loop();
 }
+// NOLINTEND(readability-identifier-naming)
 
 #endif  // __EMSCRIPTEN__

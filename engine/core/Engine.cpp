@@ -7,8 +7,8 @@
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
-std::uint64_t g_serial = 0;
+Engine* currentEngine = nullptr;
+std::uint64_t lastSerial = 0;
 }  // namespace
 
 Engine::Engine(EngineOptions options) : random_(options.seed), timers_(*this) {
@@ -18,9 +18,9 @@ Engine::Engine(EngineOptions options) : random_(options.seed), timers_(*this) {
     wallClock_ = SystemWallClock();
     elapsedClock_ = options.elapsedClock ? std::move(options.elapsedClock) : SystemElapsedClock();
   }
-  previous_ = g_current;
-  g_current = this;
-  serial_ = ++g_serial;
+  previous_ = currentEngine;
+  currentEngine = this;
+  serial_ = ++lastSerial;
   scene_ = std::make_unique<Scene>(*this);
 }
 
@@ -34,7 +34,7 @@ Engine::~Engine() {
     modules_.pop_back();
   }
   found_.clear();
-  if (g_current == this) g_current = previous_;
+  if (currentEngine == this) currentEngine = previous_;
 }
 
 void Engine::SetWallClock(WallClock clock, ElapsedClock elapsed) {
@@ -53,12 +53,12 @@ void Engine::UseSimulatedClock(double epoch) {
 }
 
 Engine* Engine::Current() {
-  return g_current;
+  return currentEngine;
 }
 
 Engine& Engine::Get() {
-  if (g_current == nullptr) throw Error("no engine is running");
-  return *g_current;
+  if (currentEngine == nullptr) throw Error("no engine is running");
+  return *currentEngine;
 }
 
 void Engine::Frame(double realDelta) {

@@ -15,7 +15,7 @@ std::size_t Escape(std::string_view text, std::size_t most, bool quoted, std::st
   } else {
     taken = text.size();
   }
-  static const char* const Hex = "0123456789abcdef";
+  static const char* const hexDigits = "0123456789abcdef";
   for (std::size_t i = 0; i < taken; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     switch (c) {
@@ -34,8 +34,8 @@ std::size_t Escape(std::string_view text, std::size_t most, bool quoted, std::st
           out += static_cast<char>(c);
         } else if (c < 0x20 || c == 0x7F) {
           out += "\\u00";
-          out += Hex[c >> 4];
-          out += Hex[c & 0xF];
+          out += hexDigits[c >> 4];
+          out += hexDigits[c & 0xF];
         } else {
           out += static_cast<char>(c);
         }

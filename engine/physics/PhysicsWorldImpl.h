@@ -222,7 +222,7 @@ class PhysicsWorld::Impl {
     int group;
     int mask;
   };
-  std::vector<Joining>* batch = nullptr;
+  std::vector<Joining>* batch_ = nullptr;
   void AddToWorld(btCollisionObject& object, int group, int mask);
   void JoinWorld(const std::vector<Joining>& joining);
   void DropCollider(ColliderState& s);

@@ -25,8 +25,8 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
 }
 
 void PhysicsWorld::Impl::AddToWorld(btCollisionObject& o, int group, int mask) {
-  if (batch != nullptr) {
-    batch->push_back({&o, group, mask});
+  if (batch_ != nullptr) {
+    batch_->push_back({&o, group, mask});
   } else {
     world->addCollisionObject(&o, group, mask);
   }
@@ -212,11 +212,11 @@ void PhysicsWorld::Impl::Flush() {
     std::vector<ColliderState*> list;
     list.swap(pending);
     std::vector<Joining> joining;
-    if (list.size() >= BatchAttach) batch = &joining;
+    if (list.size() >= BatchAttach) batch_ = &joining;
     for (ColliderState* s : list) {
       if (s != nullptr) Attach(*s);
     }
-    batch = nullptr;
+    batch_ = nullptr;
     JoinWorld(joining);
   }
   FlushBodies();

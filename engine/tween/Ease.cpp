@@ -12,21 +12,21 @@ constexpr float BackC2 = BackC1 * 1.525f;
 constexpr float BackC3 = BackC1 + 1.0f;
 constexpr float ElasticC4 = 2.0f * Pi / 3.0f;
 constexpr float ElasticC5 = 2.0f * Pi / 4.5f;
+constexpr float BounceN1 = 7.5625f;
+constexpr float BounceD1 = 2.75f;
 
 float OutBounceValue(float t) {
-  constexpr float n = 7.5625f;
-  constexpr float d = 2.75f;
-  if (t < 1.0f / d) return n * t * t;
-  if (t < 2.0f / d) {
-    t -= 1.5f / d;
-    return n * t * t + 0.75f;
+  if (t < 1.0f / BounceD1) return BounceN1 * t * t;
+  if (t < 2.0f / BounceD1) {
+    t -= 1.5f / BounceD1;
+    return BounceN1 * t * t + 0.75f;
   }
-  if (t < 2.5f / d) {
-    t -= 2.25f / d;
-    return n * t * t + 0.9375f;
+  if (t < 2.5f / BounceD1) {
+    t -= 2.25f / BounceD1;
+    return BounceN1 * t * t + 0.9375f;
   }
-  t -= 2.625f / d;
-  return n * t * t + 0.984375f;
+  t -= 2.625f / BounceD1;
+  return BounceN1 * t * t + 0.984375f;
 }
 
 struct Named {

@@ -35,7 +35,7 @@ class TweenCore {
  public:
   enum class Phase { Waiting, Running, Done };
 
-  explicit TweenCore(Tweens* owner_) : owner(owner_) {}
+  explicit TweenCore(Tweens* tweens) : owner(tweens) {}
   TweenCore(const TweenCore&) = delete;
   TweenCore& operator=(const TweenCore&) = delete;
   virtual ~TweenCore() = default;

@@ -7,13 +7,13 @@
 
 void AnimationEventController::OnStart() {
   if (engine::Object* o = scene().FindWithTag("SceneManager"))
-    _sceneManager = o->GetComponent<GameplayManager>();
+    sceneManager_ = o->GetComponent<GameplayManager>();
 }
 
 void AnimationEventController::HandHit() {}
 
 GameplayManager* AnimationEventController::sceneManager() const {
-  return _sceneManager.Get();
+  return sceneManager_.Get();
 }
 
 void RegisterAnimationEventController() {

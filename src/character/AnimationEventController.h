@@ -20,7 +20,7 @@ class AnimationEventController : public engine::Component {
   GameplayManager* sceneManager() const;
 
  private:
-  engine::Handle<GameplayManager> _sceneManager;
+  engine::Handle<GameplayManager> sceneManager_;
 };
 
 // Registers "AnimationEventController" and its "HandHit" operation for content and clip events.

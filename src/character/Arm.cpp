@@ -18,11 +18,11 @@ bool IsWalkable(std::string_view tag) {
 
 void Arm::OnCreate() {
   if (engine::Object* player = scene().FindWithTag("Player"))
-    _movement = player->GetComponent<CharMovement>();
+    movement_ = player->GetComponent<CharMovement>();
 }
 
 CharMovement* Arm::movement() const {
-  return _movement.Get();
+  return movement_.Get();
 }
 
 Direction Arm::GetOwnerDir() const {
@@ -45,18 +45,18 @@ void Arm::OnTriggerEnd(const engine::Contact& contact) {
 // Every event reports the direction again, whatever the other object is: the movement's list
 // holds duplicates, all removed at once when the count reaches zero.
 void Arm::Count(const engine::Contact& contact, int change) {
-  CharMovement* movement = _movement.Get();
+  CharMovement* movement = movement_.Get();
   if (movement == nullptr || contact.other == nullptr) return;
   const std::string& tag = contact.other->tag();
-  if (IsWalkable(tag)) _numSuitableObjects += change;
+  if (IsWalkable(tag)) numSuitableObjects_ += change;
   if (tag == "ConsumableWall") {
     if (change > 0) {
-      _gaps.push_back(contact.other);
+      gaps_.push_back(contact.other);
       movement->AddConsumableDir(GetOwnerDir());
     } else {
-      auto it = std::find(_gaps.begin(), _gaps.end(), contact.other);
-      if (it != _gaps.end()) {
-        _gaps.erase(it);
+      auto it = std::find(gaps_.begin(), gaps_.end(), contact.other);
+      if (it != gaps_.end()) {
+        gaps_.erase(it);
         movement->RemoveConsumableDir(GetOwnerDir());
       }
     }
@@ -65,14 +65,14 @@ void Arm::Count(const engine::Contact& contact, int change) {
 }
 
 void Arm::ForgetGap(const engine::Object& cell) {
-  auto it = std::find(_gaps.begin(), _gaps.end(), &cell);
-  if (it == _gaps.end()) return;
-  _gaps.erase(it);
-  if (CharMovement* movement = _movement.Get()) movement->RemoveConsumableDir(GetOwnerDir());
+  auto it = std::find(gaps_.begin(), gaps_.end(), &cell);
+  if (it == gaps_.end()) return;
+  gaps_.erase(it);
+  if (CharMovement* movement = movement_.Get()) movement->RemoveConsumableDir(GetOwnerDir());
 }
 
 void Arm::UpdateSuitableDirs(CharMovement& movement) const {
-  if (_numSuitableObjects <= 0) {
+  if (numSuitableObjects_ <= 0) {
     movement.RemoveSuitableDir(GetOwnerDir());
   } else {
     movement.AddSuitableDir(GetOwnerDir());

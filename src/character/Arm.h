@@ -32,17 +32,17 @@ class Arm : public engine::Component {
   // The character has bridged this gap: it no longer holds the character back, though the
   // shrinking wall still overlaps the probe for a few frames.
   void ForgetGap(const engine::Object& cell);
-  int numSuitableObjects() const { return _numSuitableObjects; }
+  int numSuitableObjects() const { return numSuitableObjects_; }
   CharMovement* movement() const;
 
  private:
   void Count(const engine::Contact& contact, int change);
   void UpdateSuitableDirs(CharMovement& movement) const;
 
-  engine::Handle<CharMovement> _movement;
-  int _numSuitableObjects = 0;
+  engine::Handle<CharMovement> movement_;
+  int numSuitableObjects_ = 0;
   // The gaps reported to the movement, so that each is taken back once; compared, never followed.
-  std::vector<const engine::Object*> _gaps;
+  std::vector<const engine::Object*> gaps_;
 };
 
 // Registers "Arm" for content.

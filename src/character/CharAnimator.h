@@ -35,16 +35,16 @@ class CharAnimator : public engine::Component {
 
   engine::Animator* animator() const;
   // SetUp ran (the level builder hands the character its controller, or none).
-  bool isSetUp() const { return _setUp; }
-  CharAnimation currentCharAnimation() const { return _currentCharAnimation; }
-  const std::map<CharAnimation, AnimationModel>& animations() const { return _animations; }
+  bool isSetUp() const { return setUp_; }
+  CharAnimation currentCharAnimation() const { return currentCharAnimation_; }
+  const std::map<CharAnimation, AnimationModel>& animations() const { return animations_; }
 
  private:
   // A handle: the controller may die before the character.
-  engine::Handle<engine::Animator> _animator;
-  CharAnimation _currentCharAnimation = CharAnimation::Idle;
-  bool _setUp = false;
-  std::map<CharAnimation, AnimationModel> _animations;
+  engine::Handle<engine::Animator> animator_;
+  CharAnimation currentCharAnimation_ = CharAnimation::Idle;
+  bool setUp_ = false;
+  std::map<CharAnimation, AnimationModel> animations_;
 };
 
 // Registers "CharAnimator" for content.

@@ -11,24 +11,24 @@
 
 void CharCollecter::OnCreate() {
   const engine::Scene& s = scene();
-  _animManager = &s.RequireWithTag<AnimationManager>("AnimationManager");
-  _sceneManager = &s.RequireWithTag<GameplayManager>("SceneManager");
+  animManager_ = &s.RequireWithTag<AnimationManager>("AnimationManager");
+  sceneManager_ = &s.RequireWithTag<GameplayManager>("SceneManager");
   // Checked, not kept: a player placed in a scene without them could not run.
   s.RequireWithTag<Managers::AudioManager>("AudioManager");
   s.RequireWithTag<UI::GUIManager>("GUIManager");
-  _movement = object().GetComponent<CharMovement>();
+  movement_ = object().GetComponent<CharMovement>();
 }
 
 engine::Object* CharCollecter::activeTriggerObject() const {
-  return _activeTriggerObject.Get();
+  return activeTriggerObject_.Get();
 }
 
 engine::Object* CharCollecter::activeCollisionObject() const {
-  return _activeCollisionObject.Get();
+  return activeCollisionObject_.Get();
 }
 
 void CharCollecter::Consume(engine::Object& touched) {
-  AnimationManager* anim = _animManager.Get();
+  AnimationManager* anim = animManager_.Get();
   if (anim == nullptr) return;
   engine::Handle<engine::Object> doomed(&touched);
   anim->AnimateScale(
@@ -43,35 +43,35 @@ void CharCollecter::Consume(engine::Object& touched) {
 void CharCollecter::OnTriggerBegin(const engine::Contact& contact) {
   engine::Object* other = contact.other;
   if (other == nullptr) return;
-  GameplayManager* gm = _sceneManager.Get();
+  GameplayManager* gm = sceneManager_.Get();
   // A dead character takes nothing more: what it touches in its last step stays where it is.
-  if (other != _activeTriggerObject.Get() && gm != nullptr && gm->state != SceneState::DeadStage) {
+  if (other != activeTriggerObject_.Get() && gm != nullptr && gm->state != SceneState::DeadStage) {
     if (other->CompareTag("Coin")) {
       gm->GainCoin(other->transform().position());
       Consume(*other);
     } else if (other->CompareTag("CollectibleWall")) {
-      if (CharMovement* m = _movement.Get()) m->SetState(CharState::Collecting);
+      if (CharMovement* m = movement_.Get()) m->SetState(CharState::Collecting);
       gm->UpdateLength(true);
       Consume(*other);
     } else if (other->CompareTag("ConsumableWall")) {
-      if (CharMovement* m = _movement.Get()) m->SetState(CharState::Consuming);
+      if (CharMovement* m = movement_.Get()) m->SetState(CharState::Consuming);
       gm->UpdateLength(false);
       Consume(*other);
       gm->CreateGroundRoll(other->transform().position());
       // Bridged: the shrinking wall must not count as a gap ahead while it is still there.
-      if (CharMovement* m = _movement.Get()) m->CellBridged(*other);
+      if (CharMovement* m = movement_.Get()) m->CellBridged(*other);
       if (other->name() == "BonusWall") gm->BonusWallPassed();
     }
   }
-  _activeTriggerObject = other;
+  activeTriggerObject_ = other;
 }
 
 void CharCollecter::OnCollisionBegin(const engine::Contact& contact) {
   engine::Object* other = contact.other;
   if (other == nullptr) return;
-  GameplayManager* gm = _sceneManager.Get();
-  if (other->CompareTag("Trap") && other != _activeCollisionObject.Get() && gm != nullptr) gm->Die();
-  _activeCollisionObject = other;
+  GameplayManager* gm = sceneManager_.Get();
+  if (other->CompareTag("Trap") && other != activeCollisionObject_.Get() && gm != nullptr) gm->Die();
+  activeCollisionObject_ = other;
 }
 
 void RegisterCharCollecter() {

@@ -34,11 +34,11 @@ class CharCollecter : public engine::Component {
   // Shrinks the touched object to nothing over 0.05 s, then destroys it.
   void Consume(engine::Object& touched);
 
-  engine::Handle<AnimationManager> _animManager;
-  engine::Handle<GameplayManager> _sceneManager;
-  engine::Handle<CharMovement> _movement;
-  engine::Handle<engine::Object> _activeCollisionObject;
-  engine::Handle<engine::Object> _activeTriggerObject;
+  engine::Handle<AnimationManager> animManager_;
+  engine::Handle<GameplayManager> sceneManager_;
+  engine::Handle<CharMovement> movement_;
+  engine::Handle<engine::Object> activeCollisionObject_;
+  engine::Handle<engine::Object> activeTriggerObject_;
 };
 
 // Registers "CharCollecter" for content.

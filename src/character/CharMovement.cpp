@@ -49,15 +49,15 @@ const Travel* TravelOf(Direction d) {
 
 void CharMovement::OnStart() {
   engine::Scene& s = scene();
-  _sceneManager = &s.RequireWithTag<GameplayManager>("SceneManager");
+  sceneManager_ = &s.RequireWithTag<GameplayManager>("SceneManager");
   // Checked, not kept: a player placed in a scene without them could not run.
   s.RequireWithTag<Managers::AudioManager>("AudioManager");
   s.RequireWithTag<AnimationManager>("AnimationManager");
-  _rigidbody = object().GetComponent<engine::RigidBody>();
-  _animator = object().GetComponent<CharAnimator>();
+  rigidbody_ = object().GetComponent<engine::RigidBody>();
+  animator_ = object().GetComponent<CharAnimator>();
 
   std::shared_ptr<const engine::Template> controller = ResourceLoader::LoadTemplate(MoveControllerPath);
-  _moveController = &s.Instantiate(controller->root(), object().parent(),
+  moveController_ = &s.Instantiate(controller->root(), object().parent(),
                                    transform().position() - MoveControllerDrop, engine::IdentityQuat());
   transform().SetLocalEulerAngles(engine::Vec3(0.0f, 90.0f, 0.0f));
 }
@@ -67,45 +67,45 @@ void CharMovement::OnTick() {
 }
 
 void CharMovement::OnPhysicsStep() {
-  GameplayManager* gm = _sceneManager.Get();
+  GameplayManager* gm = sceneManager_.Get();
   if (gm != nullptr && gm->state == SceneState::InGame) Move(*gm);
 }
 
 engine::Object* CharMovement::moveController() const {
-  return _moveController.Get();
+  return moveController_.Get();
 }
 
 void CharMovement::AddSuitableDir(Direction dir) {
-  _suitableDirs.push_back(dir);
+  suitableDirs_.push_back(dir);
 }
 
 void CharMovement::RemoveSuitableDir(Direction dir) {
-  std::erase(_suitableDirs, dir);
-  if (dir == _moveDirection) _moveDirection = Direction::Idle;
+  std::erase(suitableDirs_, dir);
+  if (dir == moveDirection_) moveDirection_ = Direction::Idle;
 }
 
 void CharMovement::AddConsumableDir(Direction dir) {
-  _consumableDirs.push_back(dir);
+  consumableDirs_.push_back(dir);
 }
 
 void CharMovement::RemoveConsumableDir(Direction dir) {
-  auto it = std::find(_consumableDirs.begin(), _consumableDirs.end(), dir);
-  if (it != _consumableDirs.end()) _consumableDirs.erase(it);
+  auto it = std::find(consumableDirs_.begin(), consumableDirs_.end(), dir);
+  if (it != consumableDirs_.end()) consumableDirs_.erase(it);
 }
 
 void CharMovement::CellBridged(const engine::Object& cell) {
-  engine::Object* controller = _moveController.Get();
+  engine::Object* controller = moveController_.Get();
   if (controller == nullptr) return;
   for (Arm* arm : controller->GetComponentsInChildren<Arm>(true))
     arm->ForgetGap(cell);
 }
 
 void CharMovement::Stop() {
-  _moveDirection = Direction::Idle;
-  _state = CharState::Idle;
+  moveDirection_ = Direction::Idle;
+  state_ = CharState::Idle;
   // The body is kinematic and keeps the velocity last written; Move no longer runs to clear it.
-  if (engine::RigidBody* body = _rigidbody.Get()) body->SetVelocity(engine::Vec3(0.0f));
-  if (CharAnimator* animator = _animator.Get()) animator->SetAnimation(CharAnimation::Idle, -1, true);
+  if (engine::RigidBody* body = rigidbody_.Get()) body->SetVelocity(engine::Vec3(0.0f));
+  if (CharAnimator* animator = animator_.Get()) animator->SetAnimation(CharAnimation::Idle, -1, true);
 }
 
 bool CharMovement::Contains(const std::vector<Direction>& list, Direction dir) const {
@@ -125,66 +125,66 @@ void CharMovement::ProcessTouch() {
 }
 
 void CharMovement::Press(engine::Vec2 position) {
-  _fingerDown = position;
-  _fingerUp = position;
-  _fingerDownTime = engine().WallClockElapsed();
+  fingerDown_ = position;
+  fingerUp_ = position;
+  fingerDownTime_ = engine().WallClockElapsed();
 }
 
 void CharMovement::Release(engine::Vec2 position) {
-  _fingerDown = position;
-  _fingerUpTime = engine().WallClockElapsed();
+  fingerDown_ = position;
+  fingerUpTime_ = engine().WallClockElapsed();
   CheckSwipe();
 }
 
 void CharMovement::CheckSwipe() {
-  const float duration = static_cast<float>(_fingerUpTime - _fingerDownTime);
-  if (_timeThreshold < duration) return;
-  const float dx = _fingerDown.x - _fingerUp.x;
-  if (std::fabs(dx) > _swipeThreshold) SwipePerformed(dx > 0.0f ? Direction::Right : Direction::Left);
-  const float dy = _fingerDown.y - _fingerUp.y;
-  if (std::fabs(dy) > _swipeThreshold) SwipePerformed(dy > 0.0f ? Direction::Up : Direction::Down);
-  _fingerUp = _fingerDown;
+  const float duration = static_cast<float>(fingerUpTime_ - fingerDownTime_);
+  if (timeThreshold_ < duration) return;
+  const float dx = fingerDown_.x - fingerUp_.x;
+  if (std::fabs(dx) > swipeThreshold_) SwipePerformed(dx > 0.0f ? Direction::Right : Direction::Left);
+  const float dy = fingerDown_.y - fingerUp_.y;
+  if (std::fabs(dy) > swipeThreshold_) SwipePerformed(dy > 0.0f ? Direction::Up : Direction::Down);
+  fingerUp_ = fingerDown_;
 }
 
 void CharMovement::SwipePerformed(Direction dir) {
-  GameplayManager* gm = _sceneManager.Get();
+  GameplayManager* gm = sceneManager_.Get();
   if (gm == nullptr || gm->isBonusStageActive()) return;
   if (gm->state == SceneState::MainMenu) gm->StartGame();
   // A swipe that started no run (the menu had not settled yet) or came after the run's end
   // leaves no trace: it must not hand its direction to the swipe that does start the run.
   if (gm->state != SceneState::InGame) return;
-  if (_moveDirection == Direction::Idle && Contains(_suitableDirs, dir)) _moveDirection = dir;
+  if (moveDirection_ == Direction::Idle && Contains(suitableDirs_, dir)) moveDirection_ = dir;
 }
 
 void CharMovement::Move(GameplayManager& gm) {
-  if (engine::Object* controller = _moveController.Get())
+  if (engine::Object* controller = moveController_.Get())
     controller->transform().SetPosition(transform().position() - MoveControllerDrop);
 
   engine::Vec3 velocity(0.0f);
-  const Direction d = _moveDirection;
+  const Direction d = moveDirection_;
   const Travel* travel = TravelOf(d);
-  const bool open = Contains(_suitableDirs, d) && !(gm.length() <= 0 && Contains(_consumableDirs, d));
+  const bool open = Contains(suitableDirs_, d) && !(gm.length() <= 0 && Contains(consumableDirs_, d));
   if (travel != nullptr && open) {
-    velocity = travel->axis * _moveSpeed;
-    _targetRotation = travel->facing;
+    velocity = travel->axis * moveSpeed_;
+    targetRotation_ = travel->facing;
   } else {
-    _state = CharState::Idle;
-    _moveDirection = Direction::Idle;
+    state_ = CharState::Idle;
+    moveDirection_ = Direction::Idle;
     if (gm.isBonusStageActive()) gm.RunWinStage();
   }
 
   CharAnimation animation = CharAnimation::Idle;
   if (velocity != engine::Vec3(0.0f)) {
-    gm.HandleMove(_state == CharState::Collecting);
-    animation = _state == CharState::Consuming ? CharAnimation::MoveBackward : CharAnimation::MoveForward;
+    gm.HandleMove(state_ == CharState::Collecting);
+    animation = state_ == CharState::Consuming ? CharAnimation::MoveBackward : CharAnimation::MoveForward;
   }
-  if (CharAnimator* animator = _animator.Get()) animator->SetAnimation(animation, -1, true);
+  if (CharAnimator* animator = animator_.Get()) animator->SetAnimation(animation, -1, true);
 
   const float t = std::min(1.0f, engine().time().fixedDeltaTime * 50.0f);
-  const engine::Quat target = engine::AngleAxis(_targetRotation, engine::Vec3(0.0f, 1.0f, 0.0f));
+  const engine::Quat target = engine::AngleAxis(targetRotation_, engine::Vec3(0.0f, 1.0f, 0.0f));
   transform().SetRotation(engine::Nlerp(transform().rotation(), target, t));
 
-  if (engine::RigidBody* body = _rigidbody.Get()) body->SetVelocity(velocity);
+  if (engine::RigidBody* body = rigidbody_.Get()) body->SetVelocity(velocity);
 }
 
 void RegisterCharMovement() {

@@ -48,16 +48,16 @@ class CharMovement final : public engine::Component {
   void Stop();
 
   // What the last cell contact was; the contact handler writes it, a standing step clears it.
-  CharState state() const { return _state; }
-  void SetState(CharState state) { _state = state; }
+  CharState state() const { return state_; }
+  void SetState(CharState state) { state_ = state; }
 
   // Read access for the run report, the autoplay driver and tests.
-  Direction moveDirection() const { return _moveDirection; }
-  const std::vector<Direction>& suitableDirs() const { return _suitableDirs; }
-  const std::vector<Direction>& consumableDirs() const { return _consumableDirs; }
-  float targetRotation() const { return _targetRotation; }
+  Direction moveDirection() const { return moveDirection_; }
+  const std::vector<Direction>& suitableDirs() const { return suitableDirs_; }
+  const std::vector<Direction>& consumableDirs() const { return consumableDirs_; }
+  float targetRotation() const { return targetRotation_; }
   engine::Object* moveController() const;
-  float moveSpeed() const { return _moveSpeed; }
+  float moveSpeed() const { return moveSpeed_; }
 
  private:
   void ProcessTouch();
@@ -68,24 +68,24 @@ class CharMovement final : public engine::Component {
   void Move(GameplayManager& gm);
   bool Contains(const std::vector<Direction>& list, Direction dir) const;
 
-  float _moveSpeed = 12.0f;
-  float _swipeThreshold = 200.0f;  // pixels on one screen axis, exclusive
-  float _timeThreshold = 0.3f;     // seconds of wall-clock time, inclusive
-  engine::Handle<GameplayManager> _sceneManager;
-  engine::Handle<engine::RigidBody> _rigidbody;
-  engine::Handle<CharAnimator> _animator;
+  float moveSpeed_ = 12.0f;
+  float swipeThreshold_ = 200.0f;  // pixels on one screen axis, exclusive
+  float timeThreshold_ = 0.3f;     // seconds of wall-clock time, inclusive
+  engine::Handle<GameplayManager> sceneManager_;
+  engine::Handle<engine::RigidBody> rigidbody_;
+  engine::Handle<CharAnimator> animator_;
   // The latest pointer position of the gesture, and where it started. The times are wall-clock
   // seconds since the run began, not dates: their difference is the gesture's duration exactly.
-  engine::Vec2 _fingerDown{0.0f};
-  double _fingerDownTime = 0.0;
-  engine::Vec2 _fingerUp{0.0f};
-  double _fingerUpTime = 0.0;
-  engine::Handle<engine::Object> _moveController;
-  Direction _moveDirection = Direction::Idle;
-  std::vector<Direction> _suitableDirs;
-  std::vector<Direction> _consumableDirs;
-  float _targetRotation = 90.0f;
-  CharState _state = CharState::Idle;
+  engine::Vec2 fingerDown_{0.0f};
+  double fingerDownTime_ = 0.0;
+  engine::Vec2 fingerUp_{0.0f};
+  double fingerUpTime_ = 0.0;
+  engine::Handle<engine::Object> moveController_;
+  Direction moveDirection_ = Direction::Idle;
+  std::vector<Direction> suitableDirs_;
+  std::vector<Direction> consumableDirs_;
+  float targetRotation_ = 90.0f;
+  CharState state_ = CharState::Idle;
 };
 
 // Registers "CharMovement" for content.

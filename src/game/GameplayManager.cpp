@@ -127,23 +127,23 @@ void GameplayManager::LoadResources() {
     try {
       return ResourceLoader::LoadTemplate(e.path);
     } catch (const engine::ContentError& error) {
-      catalogueStoppedAt = {error.file(), error.jsonPath()};
+      catalogueStoppedAt_ = {error.file(), error.jsonPath()};
       throw;
     } catch (const std::exception&) {
-      catalogueStoppedAt = {TemplateFile(e.path), ""};
+      catalogueStoppedAt_ = {TemplateFile(e.path), ""};
       throw;
     }
   };
   for (const auto& e : TemplateCatalogue)
-    templates[e.key] = load(e);
+    templates_[e.key] = load(e);
   for (const auto& e : VfxCatalogue)
     vfxs[e.key] = load(e);
 }
 
 void GameplayManager::NotInCatalogue(const std::string& key) const {
-  if (!catalogueStoppedAt.file.empty()) {
+  if (!catalogueStoppedAt_.file.empty()) {
     throw engine::ContentError(
-        catalogueStoppedAt.file, catalogueStoppedAt.path,
+        catalogueStoppedAt_.file, catalogueStoppedAt_.path,
         "the catalogues stopped loading here at start-up, so there is no \"" + key + "\" to place");
   }
   throw engine::KeyNotFound(key);
@@ -169,16 +169,16 @@ void GameplayManager::SetupGame(int level, const LevelGrid& levelDesign) {
   if (mood == nullptr)
     throw engine::ContentError(TemplateFile(path), "/root/components",
                                "the level template has no LevelMood on its root");
-  levelTemplate = levelT;
+  levelTemplate_ = levelT;
   moodSetter = mood;
   world = &scene().Instantiate(levelT->root(), nullptr, engine::Vec3(0.0f), engine::IdentityQuat());
   CreateEntities(levelDesign);
-  builtLevel = level;
+  builtLevel_ = level;
 }
 
 const engine::Object& GameplayManager::Prototype(const std::string& key) const {
-  auto it = templates.find(key);
-  if (it == templates.end()) NotInCatalogue(key);
+  auto it = templates_.find(key);
+  if (it == templates_.end()) NotInCatalogue(key);
   return it->second->root();
 }
 
@@ -188,8 +188,8 @@ engine::Object& GameplayManager::Place(const std::string& key, float x, float y,
 }
 
 void GameplayManager::CreateEntities(const LevelGrid& levelDesign) {
-  placedPerCellCode.fill(0);
-  groundTiles = 0;
+  placedPerCellCode_.fill(0);
+  groundTiles_ = 0;
   const int rows = levelDesign.GetLength(0);
   const int columns = levelDesign.GetLength(1);
   for (int r = 0; r < rows; ++r) {
@@ -200,14 +200,14 @@ void GameplayManager::CreateEntities(const LevelGrid& levelDesign) {
       const float x = static_cast<float>(r);
       const float z = static_cast<float>(c);
       engine::Object& placed = Place(key, x, code == StartCell ? PlayerHeight : 0.0f, z);
-      ++placedPerCellCode[static_cast<std::size_t>(code)];
+      ++placedPerCellCode_[static_cast<std::size_t>(code)];
       switch (code) {
         case StartCell:
           SetUpPlayer(placed, r, c);
           break;
         case CollectibleCell: {
           engine::Object& tile = Place("Ground", x, GroundTileHeight, z);
-          ++groundTiles;
+          ++groundTiles_;
           moodSetter->SetCollectibleWall(placed);
           moodSetter->SetGround(tile);
           break;
@@ -252,12 +252,12 @@ void GameplayManager::SetUpPlayer(engine::Object& placed, int row, int column) {
 
   engine::Object& tile =
       Place("Ground", static_cast<float>(row), GroundTileHeight, static_cast<float>(column));
-  ++groundTiles;
+  ++groundTiles_;
   moodSetter->SetGround(tile);
 }
 
 void GameplayManager::DressBonusWall(engine::Object& wall) {
-  static const int ColorId = engine::Material::PropertyToID("_Color");
+  static const int colorId = engine::Material::PropertyToID("_Color");
   const int n = ++curPlacedBonusWall;
   auto* label = wall.GetComponentInChildren<engine::TextMesh>();
   if (label == nullptr) throw engine::Error("the bonus wall template has no 3D text label");
@@ -272,7 +272,7 @@ void GameplayManager::DressBonusWall(engine::Object& wall) {
   } else {
     // Single precision throughout, as the colours were tuned.
     const float hue = 0.2f + 0.8f * static_cast<float>(n) / static_cast<float>(numBonusWalls);
-    renderer->material().SetColor(ColorId, engine::HsvToRgb(hue, 0.95f, 0.8f));
+    renderer->material().SetColor(colorId, engine::HsvToRgb(hue, 0.95f, 0.8f));
   }
 }
 
@@ -284,16 +284,16 @@ void GameplayManager::ClearLevel() {
   spiral.Reset();
   playerChar.Reset();
   curPlacedBonusWall = 0;
-  placedPerCellCode.fill(0);
-  groundTiles = 0;
-  builtLevel = 0;
+  placedPerCellCode_.fill(0);
+  groundTiles_ = 0;
+  builtLevel_ = 0;
 }
 
 void GameplayManager::EndSession() {
   state = SceneState::MainMenu;
   isThereCoinVfx = false;
   isBonusStageActive_ = false;
-  bonusWallsPassed = 0;
+  bonusWallsPassed_ = 0;
   // Coins counted before a death still count.
   levelManager.Require("LevelManager").GainCoins(RunRules::Payout(bonusMultiplier, numCoins));
   numCoins = 0;
@@ -359,7 +359,7 @@ void GameplayManager::CreateGroundRoll(engine::Vec3 pos) {
 
 void GameplayManager::BonusWallPassed() {
   if (state == SceneState::DeadStage) return;
-  ++bonusWallsPassed;
+  ++bonusWallsPassed_;
   if (isBonusStageActive_) {
     bonusMultiplier += RunRules::MultiplierStep;
     return;
@@ -438,7 +438,7 @@ nlohmann::json GameplayManager::RunReport() const {
   run["coins"] = numCoins;
   run["multiplier"] = bonusMultiplier;
   run["bonusStage"] = isBonusStageActive_;
-  run["bonusWalls"] = bonusWallsPassed;
+  run["bonusWalls"] = bonusWallsPassed_;
   nlohmann::json p = nullptr;
   if (engine::Object* o = player.Get()) {
     const engine::Vec3 at = o->transform().position();

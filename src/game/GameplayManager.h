@@ -90,24 +90,24 @@ class GameplayManager : public engine::Component {
   SpiralNew* GetSpiral() const;
   const Entities::LevelMood* GetMoodSetter() const { return moodSetter; }
   // The real level number of the level standing now; 0 while none stands whole.
-  int GetBuiltLevel() const { return builtLevel; }
+  int GetBuiltLevel() const { return builtLevel_; }
   int GetNumBonusWalls() const { return numBonusWalls; }
   int GetCurPlacedBonusWall() const { return curPlacedBonusWall; }
   // Cells of each code (0 to 7) that placed an object in the current level, and the ground
   // tiles laid under them.
-  const std::array<int, 8>& GetPlacedPerCellCode() const { return placedPerCellCode; }
-  int GetGroundTiles() const { return groundTiles; }
+  const std::array<int, 8>& GetPlacedPerCellCode() const { return placedPerCellCode_; }
+  int GetGroundTiles() const { return groundTiles_; }
   int GetNumCoins() const { return numCoins; }
   float GetBonusMultiplier() const { return bonusMultiplier; }
   // Bonus walls broken in this run, for the run report.
-  int GetBonusWallsPassed() const { return bonusWallsPassed; }
+  int GetBonusWallsPassed() const { return bonusWallsPassed_; }
   // The run for the run report: scene state, roll length, coins, multiplier, bonus stage, and
   // the player's position, direction and facing (null while no player stands).
   nlohmann::json RunReport() const;
   bool IsThereCoinVfx() const { return isThereCoinVfx; }
 
   using Catalogue = std::map<std::string, std::shared_ptr<const engine::Template>>;
-  const Catalogue& GetTemplates() const { return templates; }
+  const Catalogue& GetTemplates() const { return templates_; }
   const Catalogue& GetVfxs() const { return vfxs; }
 
  private:
@@ -125,37 +125,46 @@ class GameplayManager : public engine::Component {
   void SetUpPlayer(engine::Object& placed, int row, int column);
   void DressBonusWall(engine::Object& wall);
 
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   engine::Handle<LevelManager> levelManager;
   engine::Handle<UI::GUIManager> uiManager;
   engine::Handle<Managers::AudioManager> audioManager;
   engine::Handle<AnimationManager> animManager;
   engine::Handle<engine::VirtualCamera> vcam;
+  // NOLINTEND(readability-identifier-naming)
 
-  Catalogue templates;
+  Catalogue templates_;
+  // NOLINTNEXTLINE(readability-identifier-naming): the data model's name.
   Catalogue vfxs;
-  engine::ContentSource catalogueStoppedAt;  // the file and JSON path where loading failed, if it did
+  engine::ContentSource catalogueStoppedAt_;  // the file and JSON path where loading failed, if it did
 
   // The stored level template, whose mood colours the cells; it is never placed as such, so
   // its mood's creation step never runs. Held so that `moodSetter` stays valid.
-  std::shared_ptr<const engine::Template> levelTemplate;
+  std::shared_ptr<const engine::Template> levelTemplate_;
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   const Entities::LevelMood* moodSetter = nullptr;
   engine::Handle<engine::Object> world;
   engine::Handle<engine::Object> player;
   engine::Handle<SpiralNew> spiral;
   engine::Handle<engine::Object> playerChar;
-  int builtLevel = 0;
+  // NOLINTEND(readability-identifier-naming)
+  int builtLevel_ = 0;
 
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   int numBonusWalls = RunRules::BonusWallCount;
   int curPlacedBonusWall = 0;
-  std::array<int, 8> placedPerCellCode{};
-  int groundTiles = 0;
+  // NOLINTEND(readability-identifier-naming)
+  std::array<int, 8> placedPerCellCode_{};
+  int groundTiles_ = 0;
 
   int length_ = 1;
   bool isBonusStageActive_ = false;
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   int numCoins = 0;
   float bonusMultiplier = RunRules::StartMultiplier;
   bool isThereCoinVfx = false;  // a coin effect was spawned less than 1 s ago
-  int bonusWallsPassed = 0;
+  // NOLINTEND(readability-identifier-naming)
+  int bonusWallsPassed_ = 0;
 };
 
 // Registers "GameplayManager" for content.

@@ -47,6 +47,7 @@ class LevelManager : public engine::Component {
   // one handed to InitWithLevel directly plays design 1.
   int GetRealLevelToPlay(int level) const;
 
+  // NOLINTNEXTLINE(readability-identifier-naming): the data model's name.
   engine::Handle<GameplayManager> sceneManager;
   int numLevels_ = 0;
   int currentLevel_ = 0;

@@ -14,6 +14,7 @@ class Preferences;
 
 class PlayerPreferences {
  public:
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   static constexpr const char* COIN = "coin";
   static constexpr const char* LEVEL = "level";
   static constexpr const char* WIN_COUNT = "win_count";
@@ -21,6 +22,7 @@ class PlayerPreferences {
   static constexpr const char* LAUNCH_COUNT = "launch_count";
   static constexpr const char* PLAYER_NAME = "player_name";
   static constexpr const char* ACTIVE_SKIN = "active_skin";
+  // NOLINTEND(readability-identifier-naming)
 
   // The single instance of this run, made on first access (which counts the launch). A new
   // engine is a new run: the instance is made again for it.

@@ -43,83 +43,79 @@ void SetAlphaOf(Object& object, float alpha) {
 
 // --- records ---------------------------------------------------------------------------------
 
-AnimationManager::AnimationData::AnimationData(Handle<Object> animatedObject_, Vec3 startValues_,
-                                               Vec3 targetValues_, float duration_,
-                                               AnimationType animationType_, Callback doAfterEnd_,
-                                               bool isTimeIrrelevant_)
-    : animatedObject(animatedObject_),
-      duration(duration_),
-      isTimeIrrelevant(isTimeIrrelevant_),
-      animationType(animationType_),
-      startValues(startValues_),
-      targetValues(targetValues_),
-      doAfterEnd(std::move(doAfterEnd_)) {}
+AnimationManager::AnimationData::AnimationData(Handle<Object> animatedObject, Vec3 startValues,
+                                               Vec3 targetValues, float duration, AnimationType animationType,
+                                               Callback doAfterEnd, bool isTimeIrrelevant)
+    : animatedObject(animatedObject),
+      duration(duration),
+      isTimeIrrelevant(isTimeIrrelevant),
+      animationType(animationType),
+      startValues(startValues),
+      targetValues(targetValues),
+      doAfterEnd(std::move(doAfterEnd)) {}
 
-AnimationManager::AnimationData::AnimationData(Handle<Object> animatedObject_,
-                                               Handle<engine::RigidBody> rigidbody_, Vec3 startValues_,
-                                               Vec3 targetValues_, float duration_,
-                                               AnimationType animationType_, Callback doAfterEnd_,
-                                               bool isTimeIrrelevant_)
-    : animatedObject(animatedObject_),
-      duration(duration_),
-      isTimeIrrelevant(isTimeIrrelevant_),
-      animationType(animationType_),
-      rigidbody(rigidbody_),
-      startValues(startValues_),
-      targetValues(targetValues_),
-      doAfterEnd(std::move(doAfterEnd_)) {}
+AnimationManager::AnimationData::AnimationData(Handle<Object> animatedObject,
+                                               Handle<engine::RigidBody> rigidbody, Vec3 startValues,
+                                               Vec3 targetValues, float duration, AnimationType animationType,
+                                               Callback doAfterEnd, bool isTimeIrrelevant)
+    : animatedObject(animatedObject),
+      duration(duration),
+      isTimeIrrelevant(isTimeIrrelevant),
+      animationType(animationType),
+      rigidbody(rigidbody),
+      startValues(startValues),
+      targetValues(targetValues),
+      doAfterEnd(std::move(doAfterEnd)) {}
 
-AnimationManager::AnimationData::AnimationData(Handle<Object> animatedObject_, Handle<Object> targetObject_,
-                                               Vec3 startValues_, Vec3 offset_, float duration_,
-                                               AnimationType animationType_, Callback doAfterEnd_,
-                                               bool isTimeIrrelevant_)
-    : animatedObject(animatedObject_),
-      targetObject(targetObject_),
-      duration(duration_),
-      isTimeIrrelevant(isTimeIrrelevant_),
-      animationType(animationType_),
-      startValues(startValues_),
-      offset(offset_),
-      doAfterEnd(std::move(doAfterEnd_)) {}
+AnimationManager::AnimationData::AnimationData(Handle<Object> animatedObject, Handle<Object> targetObject,
+                                               Vec3 startValues, Vec3 offset, float duration,
+                                               AnimationType animationType, Callback doAfterEnd,
+                                               bool isTimeIrrelevant)
+    : animatedObject(animatedObject),
+      targetObject(targetObject),
+      duration(duration),
+      isTimeIrrelevant(isTimeIrrelevant),
+      animationType(animationType),
+      startValues(startValues),
+      offset(offset),
+      doAfterEnd(std::move(doAfterEnd)) {}
 
-AnimationManager::AnimationData::AnimationData(Handle<Object> animatedObject_, float startValue_,
-                                               float targetValue_, float duration_,
-                                               AnimationType animationType_, Callback doAfterEnd_,
-                                               bool isTimeIrrelevant_)
-    : animatedObject(animatedObject_),
-      duration(duration_),
-      isTimeIrrelevant(isTimeIrrelevant_),
-      animationType(animationType_),
-      startValue(startValue_),
-      targetValue(targetValue_),
-      doAfterEnd(std::move(doAfterEnd_)) {}
+AnimationManager::AnimationData::AnimationData(Handle<Object> animatedObject, float startValue,
+                                               float targetValue, float duration, AnimationType animationType,
+                                               Callback doAfterEnd, bool isTimeIrrelevant)
+    : animatedObject(animatedObject),
+      duration(duration),
+      isTimeIrrelevant(isTimeIrrelevant),
+      animationType(animationType),
+      startValue(startValue),
+      targetValue(targetValue),
+      doAfterEnd(std::move(doAfterEnd)) {}
 
-AnimationManager::AnimationData::AnimationData(Handle<engine::AudioSource> audioSource_, float startValue_,
-                                               float targetValue_, float duration_,
-                                               AnimationType animationType_, Callback doAfterEnd_,
-                                               bool isTimeIrrelevant_)
-    : audioSource(audioSource_),
-      duration(duration_),
-      isTimeIrrelevant(isTimeIrrelevant_),
-      animationType(animationType_),
-      startValue(startValue_),
-      targetValue(targetValue_),
-      doAfterEnd(std::move(doAfterEnd_)) {}
+AnimationManager::AnimationData::AnimationData(Handle<engine::AudioSource> audioSource, float startValue,
+                                               float targetValue, float duration, AnimationType animationType,
+                                               Callback doAfterEnd, bool isTimeIrrelevant)
+    : audioSource(audioSource),
+      duration(duration),
+      isTimeIrrelevant(isTimeIrrelevant),
+      animationType(animationType),
+      startValue(startValue),
+      targetValue(targetValue),
+      doAfterEnd(std::move(doAfterEnd)) {}
 
-AnimationManager::AnimationData::AnimationData(Vec3 startValues_, Vec3 startValues2_, Vec3 targetValues_,
-                                               Vec3 targetValues2_, float duration_, Callback doAfterEnd_,
-                                               bool isTimeIrrelevant_)
-    : duration(duration_),
-      isTimeIrrelevant(isTimeIrrelevant_),
+AnimationManager::AnimationData::AnimationData(Vec3 startValues, Vec3 startValues2, Vec3 targetValues,
+                                               Vec3 targetValues2, float duration, Callback doAfterEnd,
+                                               bool isTimeIrrelevant)
+    : duration(duration),
+      isTimeIrrelevant(isTimeIrrelevant),
       animationType(AnimationType::Camera),
-      startValues(startValues_),
-      startValues2(startValues2_),
-      targetValues(targetValues_),
-      targetValues2(targetValues2_),
-      doAfterEnd(std::move(doAfterEnd_)) {}
+      startValues(startValues),
+      startValues2(startValues2),
+      targetValues(targetValues),
+      targetValues2(targetValues2),
+      doAfterEnd(std::move(doAfterEnd)) {}
 
-AnimationManager::AnimationData::AnimationData(float duration_, Callback doAfterEnd_, bool isTimeIrrelevant_)
-    : duration(duration_), isTimeIrrelevant(isTimeIrrelevant_), doAfterEnd(std::move(doAfterEnd_)) {}
+AnimationManager::AnimationData::AnimationData(float duration, Callback doAfterEnd, bool isTimeIrrelevant)
+    : duration(duration), isTimeIrrelevant(isTimeIrrelevant), doAfterEnd(std::move(doAfterEnd)) {}
 
 // --- operations ------------------------------------------------------------------------------
 // A start value is read from the live object at the call; an object that is already gone gives

@@ -33,8 +33,10 @@ enum class AnimationType : std::int32_t {
   Opacity = 3,
   Velocity = 4,
   TextOpacity = 5,
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   Audio_Pitch = 6,
   Position_Curve = 7,  // counts time only
+  // NOLINTEND(readability-identifier-naming)
   Camera = 8,
 };
 
@@ -139,8 +141,10 @@ class AnimationManager : public engine::Component {
   // In the order they were added; only the tick removes records, and only completed ones. While
   // the tick walks the list it compacts it, so a completion callback may add records (they run
   // in the same tick).
+  // NOLINTNEXTLINE(readability-identifier-naming): the data model's name.
   std::vector<AnimationData> animations;
   // The rig's stages live inside `vcam` and are valid only while it exists.
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   engine::Handle<engine::VirtualCamera> vcam;
   engine::VirtualCamera::Body* vcamTransporter = nullptr;
   engine::VirtualCamera::Aim* vcamComposer = nullptr;
@@ -149,6 +153,7 @@ class AnimationManager : public engine::Component {
   engine::Vec3 initialComposerValues{0.0f, 5.0f, 0.0f};
   float camShakeCd = 100000.0f;
   float curCamShakeCd = 0.0f;
+  // NOLINTEND(readability-identifier-naming)
 };
 
 // Registers "AnimationManager" for content.

@@ -49,6 +49,7 @@ class LevelMood : public engine::Component {
   static engine::Color ShadeIt(const engine::Color& colorH, float sPower);
 
  private:
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   engine::Color moodMain{0, 0, 0, 0};
   bool autoColorize = true;
   bool fogActive = true;
@@ -63,6 +64,7 @@ class LevelMood : public engine::Component {
   engine::Color platformMiddleSet{0, 0, 0, 0};
   engine::Color platformTop = engine::Color::Black();
   engine::Color ground = engine::Color::Grey();
+  // NOLINTEND(readability-identifier-naming)
 };
 
 }  // namespace Entities

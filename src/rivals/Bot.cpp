@@ -28,11 +28,11 @@ bool HasWeapon(const engine::Object* o) {
 }  // namespace
 
 engine::Object* Bot::nextPlatform() const {
-  return _nextPlatform.Get();
+  return nextPlatform_.Get();
 }
 
 engine::Object* Bot::finishLine() const {
-  return _finishLine.Get();
+  return finishLine_.Get();
 }
 
 void Bot::OnStart() {
@@ -49,7 +49,7 @@ void Bot::OnStart() {
   engine::Object* finish = s.FindWithTag("FinishLine");
   if (finish == nullptr)
     throw engine::Error(object().name() + ": a bot needs an object tagged \"FinishLine\"");
-  _finishLine = finish;
+  finishLine_ = finish;
 }
 
 void Bot::OnPhysicsStep() {
@@ -65,9 +65,9 @@ bool Bot::CheckForWings() {
 }
 
 void Bot::CheckForPlatforms() {
-  engine::Object* finish = _finishLine.Get();
+  engine::Object* finish = finishLine_.Get();
   if (finish == nullptr) return;
-  if (engine::Object* next = _nextPlatform.Get()) {
+  if (engine::Object* next = nextPlatform_.Get()) {
     if (next != finish) SetRotation(GetDirection(*next));
     return;
   }
@@ -77,13 +77,13 @@ void Bot::CheckForPlatforms() {
   float best = NoCandidate;
   if (!Scan(first, best)) Scan(second, best);
   const engine::Vec3 at = transform().position();
-  if (best > glm::distance(at, finish->transform().position())) _nextPlatform = finish;
-  if (engine::Object* next = _nextPlatform.Get()) SetRotation(GetDirection(*next));
+  if (best > glm::distance(at, finish->transform().position())) nextPlatform_ = finish;
+  if (engine::Object* next = nextPlatform_.Get()) SetRotation(GetDirection(*next));
 }
 
 bool Bot::Scan(const Objects& candidates, float& best) {
   const engine::Vec3 at = transform().position();
-  const engine::Vec3 finish = _finishLine->transform().position();
+  const engine::Vec3 finish = finishLine_->transform().position();
   const float ownToFinish = glm::distance(at, finish);
   bool found = false;
   for (const auto& h : candidates) {
@@ -94,7 +94,7 @@ bool Bot::Scan(const Objects& candidates, float& best) {
     if (ownToFinish < glm::distance(p, finish)) continue;
     const float d = glm::distance(at, p);
     if (d < best) {
-      _nextPlatform = c;
+      nextPlatform_ = c;
       best = d;
       found = true;
     }
@@ -107,7 +107,7 @@ float Bot::GetDirection(const engine::Object& target) const {
 }
 
 void Bot::SetRotation(float rotation) {
-  if (std::fabs(rotation - _rotation) > HeadingSlack) _rotation = rotation;
+  if (std::fabs(rotation - rotation_) > HeadingSlack) rotation_ = rotation;
 }
 
 bool Bot::IsMarked(const engine::Object& o) const {
@@ -118,7 +118,7 @@ bool Bot::IsMarked(const engine::Object& o) const {
 void Bot::Mark(engine::Object& o) {
   if (IsMarked(o)) return;
   markedRoads.emplace_back(&o);
-  _nextPlatform.Reset();
+  nextPlatform_.Reset();
 }
 
 void Bot::OnTriggerBegin(const engine::Contact& contact) {

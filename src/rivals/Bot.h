@@ -32,7 +32,7 @@ class Bot : public engine::Component {
   void OnTriggerEnd(const engine::Contact& contact) override;
 
   // -1000 until a heading was chosen; else degrees about y in [0, 360), 0 along +z.
-  float rotation() const { return _rotation; }
+  float rotation() const { return rotation_; }
   engine::Object* nextPlatform() const;
   engine::Object* finishLine() const;
   std::size_t markedRoadCount() const { return markedRoads.size(); }
@@ -49,12 +49,16 @@ class Bot : public engine::Component {
   bool IsMarked(const engine::Object& o) const;
   void Mark(engine::Object& o);
 
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   engine::Handle<CharMovement> movement;
   Objects platforms;
   Objects towers;
-  engine::Handle<engine::Object> _finishLine;
+  // NOLINTEND(readability-identifier-naming)
+  engine::Handle<engine::Object> finishLine_;
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   Objects targetWings;
   Objects markedRoads;
-  engine::Handle<engine::Object> _nextPlatform;
-  float _rotation = -1000.0f;
+  // NOLINTEND(readability-identifier-naming)
+  engine::Handle<engine::Object> nextPlatform_;
+  float rotation_ = -1000.0f;
 };

@@ -70,6 +70,7 @@ class Enemy : public engine::Component {
   void TryToStandUp();
   void StoodUp();
 
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   float pointOfView = 30.0f;
   float hitDistance = 2.0f;
   float moveSpeed = 5.0f;
@@ -85,4 +86,5 @@ class Enemy : public engine::Component {
   engine::Handle<engine::NavAgent> agent;
   engine::Handle<engine::Object> target;
   engine::Handle<engine::RigidBody> rigidbody;
+  // NOLINTEND(readability-identifier-naming)
 };

@@ -36,16 +36,16 @@ NameGenerator::NameGenerator(std::string_view text) {
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find('\n', start);
-    _names.emplace_back(
+    names_.emplace_back(
         text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
   std::set<std::string> distinct;
-  for (const auto& n : _names) {
+  for (const auto& n : names_) {
     if (!n.empty()) distinct.insert(n);
   }
-  _distinct = distinct.size();
+  distinct_ = distinct.size();
 }
 
 std::vector<std::string> NameGenerator::GetRandomEnemyNames(int count) {
@@ -54,16 +54,16 @@ std::vector<std::string> NameGenerator::GetRandomEnemyNames(int count) {
 
 std::vector<std::string> NameGenerator::GetRandomEnemyNames(int count, engine::Random& random) const {
   // More than the list holds would draw for ever.
-  if (count < 0 || static_cast<std::size_t>(count) > _distinct)
+  if (count < 0 || static_cast<std::size_t>(count) > distinct_)
     throw engine::ArgumentOutOfRange("count", count);
   std::set<std::string> taken;
   std::vector<std::string> result;
   result.reserve(static_cast<std::size_t>(count));
-  const int size = static_cast<int>(_names.size());
+  const int size = static_cast<int>(names_.size());
   for (int i = 0; i < count; ++i) {
     std::string entry;
     do {
-      entry = _names[static_cast<std::size_t>(random.Range(0, size))];
+      entry = names_[static_cast<std::size_t>(random.Range(0, size))];
     } while (entry.empty() || taken.count(entry) > 0);
     taken.insert(entry);
     result.push_back(std::move(entry));

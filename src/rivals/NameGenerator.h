@@ -26,14 +26,14 @@ class NameGenerator {
   std::vector<std::string> GetRandomEnemyNames(int count);
   std::vector<std::string> GetRandomEnemyNames(int count, engine::Random& random) const;
 
-  const std::vector<std::string>& names() const { return _names; }
-  std::size_t distinctNames() const { return _distinct; }
+  const std::vector<std::string>& names() const { return names_; }
+  std::size_t distinctNames() const { return distinct_; }
 
   // The case a draw of 0 to 9 gives: 0 alternating (even positions upper), 1 upper, 2 to 5 as it
   // is, 6 to 9 lower. Positions count characters, spaces included.
   static std::string FormatEnemyName(const std::string& name, int draw);
 
  private:
-  std::vector<std::string> _names;
-  std::size_t _distinct = 0;
+  std::vector<std::string> names_;
+  std::size_t distinct_ = 0;
 };

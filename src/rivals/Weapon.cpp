@@ -58,26 +58,26 @@ engine::RigidBody& Weapon::Body() const {
   return rigidbody.Require("rigid body of the weapon (" + object().name() + ")");
 }
 
-void Weapon::FlyTo(engine::Object& target, engine::Vec3 targetPos_, float horizontalArcHeight_,
-                   float verticalArcHeight_, bool shouldAnimateColor_, engine::Vec3 targetScale_,
-                   engine::Vec3 targetRotation_, float duration_) {
+void Weapon::FlyTo(engine::Object& target, engine::Vec3 targetPos, float horizontalArcHeight,
+                   float verticalArcHeight, bool shouldAnimateColor, engine::Vec3 targetScale,
+                   engine::Vec3 targetRotation, float duration) {
   if (!rigidbody.IsAlive()) Init();
   engine::Transform& t = transform();
   object().SetParent(&target, true);
-  if (duration_ == 0.0f) {
-    t.SetLocalEulerAngles(targetRotation_);
-    t.SetLocalPosition(targetPos_);
+  if (duration == 0.0f) {
+    t.SetLocalEulerAngles(targetRotation);
+    t.SetLocalPosition(targetPos);
   }
   defaultRotation = t.localEulerAngles();
   defaultScale = t.localScale();
   defaultColor = Renderer().material().color();
-  targetPos = targetPos_;
-  horizontalArcHeight = horizontalArcHeight_;
-  verticalArcHeight = verticalArcHeight_;
-  shouldAnimateColor = shouldAnimateColor_;
-  targetScale = targetScale_;
-  targetRotation = targetRotation_;
-  duration = duration_;
+  this->targetPos = targetPos;
+  this->horizontalArcHeight = horizontalArcHeight;
+  this->verticalArcHeight = verticalArcHeight;
+  this->shouldAnimateColor = shouldAnimateColor;
+  this->targetScale = targetScale;
+  this->targetRotation = targetRotation;
+  this->duration = duration;
   if (engine::Animator* a = animator.Get()) a->SetEnabled(false);
   timeCounter = 0.0f;
   DisableWeapon();

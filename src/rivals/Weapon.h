@@ -51,6 +51,7 @@ class Weapon : public engine::Component {
   engine::RigidBody& Body() const;
   void Fly();
 
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   float gravity = 2.5f;
   engine::Handle<engine::Animator> animator;
   engine::Handle<engine::MeshRenderer> renderer;
@@ -68,4 +69,5 @@ class Weapon : public engine::Component {
   float duration = 0.0f;
   float timeCounter = 0.0f;
   WeaponState state = WeaponState::LANDED;
+  // NOLINTEND(readability-identifier-naming)
 };

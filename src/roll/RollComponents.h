@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the roll's components for content: SpiralNew, Roller, Spiral, SpiralPlotter, SpiralPlot.
+// Registers the roll's components for content: SpiralNew, Roller, RollerStartParts, Spiral,
+// SpiralLength, SpiralPlotter, SpiralPlot.
 void RegisterRollComponents();

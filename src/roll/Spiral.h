@@ -59,6 +59,7 @@ class Spiral : public engine::Component {
   void UpdateMesh();
   void UpdatePlotter();
 
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   float size = 0.8f;
   float width = 2.0f;
   float height = 0.3f;
@@ -67,4 +68,5 @@ class Spiral : public engine::Component {
   std::vector<engine::Vec3> radiusSurfaceVertices;
   std::vector<engine::Vec3> vertices;
   std::vector<int> triangles;
+  // NOLINTEND(readability-identifier-naming)
 };

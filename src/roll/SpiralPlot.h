@@ -44,5 +44,6 @@ class SpiralPlot : public engine::Component {
   void Refresh();
   engine::Object* VisualOf(SpiralPlotModel& plot) const;
 
+  // NOLINTNEXTLINE(readability-identifier-naming): the data model's name.
   engine::Handle<SpiralPlotter> spiralPlotter;
 };

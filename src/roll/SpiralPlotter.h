@@ -43,5 +43,6 @@ class SpiralPlotter : public engine::Component {
  private:
   void Refresh();
 
+  // NOLINTNEXTLINE(readability-identifier-naming): the data model's name.
   engine::Handle<Spiral> spiral;
 };

@@ -146,10 +146,12 @@ class GUIManager : public engine::Component {
   AnimationManager& Anim() const;
   Managers::AudioManager& Audio() const;
 
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   int CurrentLevel = 1;
   int CurrentCoinAmount = 0;
   engine::Handle<LevelManager> levelManager;
   engine::Handle<GameplayManager> sceneManager;
+  // NOLINTEND(readability-identifier-naming)
   engine::Handle<AnimationManager> _animManager;
   // The one handle to the sound player: the HUD's coin sounds and the result buttons' sound.
   engine::Handle<Managers::AudioManager> _audioManager;

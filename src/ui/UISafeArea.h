@@ -25,6 +25,7 @@ class UISafeArea : public engine::Component {
   UISafeArea(const UISafeArea& other) : engine::Component(other) {}
 
   // Raised when the screen's resolution or orientation changes; nothing in the game listens.
+  // NOLINTNEXTLINE(readability-identifier-naming): the data model's name.
   static inline engine::Listeners<> OnResolutionOrOrientationChanged;
   // Orientation changes are looked at only on a phone or tablet.
 #if defined(__ANDROID__) || (defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE)
@@ -47,9 +48,11 @@ class UISafeArea : public engine::Component {
   static void SafeAreaChanged();
   static void ForgetDead();
 
+  // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   engine::Handle<engine::Canvas> canvas;
   engine::Handle<engine::RectTransform> rectNode;
   engine::Handle<engine::RectTransform> safeAreaNode;
+  // NOLINTEND(readability-identifier-naming)
 
   // Class-wide screen state. Taken afresh when an instance is made in a new engine, so that
   // each run (and each test) starts from its own screen.
