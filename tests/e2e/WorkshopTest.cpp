@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
-#include "engine/app/Modules.h"
 #include "engine/core/Engine.h"
 #include "engine/deform/Modifier.h"
 #include "engine/deform/ModifierStack.h"
@@ -22,6 +21,7 @@
 #include "game/GameComponents.h"
 #include "roll/Roller.h"
 #include "roll/Spiral.h"
+#include "support/GameScene.h"
 #include "support/Harness.h"
 #include "support/Process.h"
 
@@ -44,13 +44,7 @@ class WorkshopScene : public ::testing::Test {
   testing_support::Harness h;
 
   WorkshopScene() {
-    engine::RegisterEngineComponents();
-    RegisterGameComponents();
-    engine::AppContext context;
-    context.contentDir = ROLLBRIDGE_CONTENT_DIR;
-    context.dataDir = data.path();
-    context.options.headless = true;
-    engine::InstallModules(h.engine(), context, false);
+    testing_support::InstallGameModules(h.engine(), data.path());
     h.scene().Load(h.engine().GetModule<engine::Content>().LoadScene("Scenes/Workshop"));
   }
 
