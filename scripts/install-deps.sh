@@ -2,6 +2,7 @@
 # Installs the Debian packages the game needs to build, test and run.
 # Does nothing when everything is already there; uses sudo only when not root.
 set -euo pipefail
+source "$(dirname "$0")/apt-packages.sh"
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -11,24 +12,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri libegl-mesa0
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "install-deps: installing ${missing[*]}"
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then
-  sudo=(sudo)
-fi
-export DEBIAN_FRONTEND=noninteractive
-if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
-  "${sudo[@]}" apt-get update
-  "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+mapfile -t missing < <(missing_packages "${packages[@]}")
+if [ ${#missing[@]} -gt 0 ]; then
+  install_packages install-deps "${missing[@]}"
 fi

@@ -9,6 +9,7 @@ set -euo pipefail
 # npm and the caches live under the home folder, which a bare environment may not name.
 export HOME="${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}"
 cd "$(dirname "$0")/.."
+source scripts/apt-packages.sh
 
 # emcc's optimizer runs under the machine's Node; when that Node is not Debian's own it does not
 # look in the folder where Debian installs Node modules (acorn among them).
@@ -24,25 +25,10 @@ packages=(
   cmake ninja-build gzip
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+mapfile -t missing < <(missing_packages "${packages[@]}")
 command -v npm >/dev/null || missing+=(npm)
-
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "install-web-deps: installing ${missing[*]}"
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo=(sudo)
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  if ! "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
-    "${sudo[@]}" apt-get update
-    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-  fi
+  install_packages install-web-deps "${missing[@]}"
 fi
 
 # puppeteer-core drives the system's Chromium; it downloads no browser of its own.

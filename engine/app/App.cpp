@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/app/Modules.h"
+#include "engine/app/RunReport.h"
 #include "engine/app/SdlWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -210,17 +211,7 @@ class Run {
   void WriteReport() {
     const std::string& path = context_.options.report;
     if (path.empty()) return;
-    Engine& engine = *engine_;
-    nlohmann::json r;
-    r["seconds"] = engine.time().time;
-    r["realSeconds"] = engine.time().unscaledTime;
-    r["frames"] = frames_;
-    r["errors"] = nlohmann::json::array();
-    for (const auto& e : engine.errors().entries()) {
-      r["errors"].push_back({{"where", e.where}, {"message", e.message}, {"count", e.count}});
-    }
-    if (auto* prefs = engine.FindModule<Preferences>()) r["prefs"] = prefs->Snapshot();
-    if (game_.report) game_.report(engine, r);
+    const nlohmann::json r = RunReport(*engine_, frames_, game_);
     if (std::string error = WriteOutputFile(path, r.dump(2) + "\n"); !error.empty()) {
       std::cerr << game_.program << ": cannot write the report to " << path << ": " << error << "\n";
       reportFailed_ = true;

@@ -16,13 +16,13 @@
 
 #include "engine/app/App.h"
 #include "engine/app/Modules.h"
+#include "engine/app/RunReport.h"
 #include "engine/app/WebCanvas.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Content.h"
 #include "engine/storage/Analytics.h"
-#include "engine/storage/Preferences.h"
 #include "engine/storage/WebSync.h"
 
 namespace engine {
@@ -131,15 +131,7 @@ class WebRun {
   // What `--report` writes on the desktop.
   std::string Report() {
     Engine& engine = *engine_;
-    nlohmann::json r;
-    r["seconds"] = engine.time().time;
-    r["realSeconds"] = engine.time().unscaledTime;
-    r["frames"] = frames_;
-    r["errors"] = nlohmann::json::array();
-    for (const auto& e : engine.errors().entries())
-      r["errors"].push_back({{"where", e.where}, {"message", e.message}, {"count", e.count}});
-    if (auto* prefs = engine.FindModule<Preferences>()) r["prefs"] = prefs->Snapshot();
-    if (game_.report) game_.report(engine, r);
+    nlohmann::json r = RunReport(engine, frames_, game_);
     // What the page shows, for its tests: the frame's draw calls, size and interface texts.
     Renderer& renderer = engine.GetModule<Renderer>();
     r["drawCalls"] = renderer.drawCalls();

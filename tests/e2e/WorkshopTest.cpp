@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
-#include "engine/app/Modules.h"
 #include "engine/core/Engine.h"
 #include "engine/deform/Modifier.h"
 #include "engine/deform/ModifierStack.h"
@@ -22,8 +21,10 @@
 #include "game/GameComponents.h"
 #include "roll/Roller.h"
 #include "roll/Spiral.h"
+#include "support/GameScene.h"
 #include "support/Harness.h"
 #include "support/Process.h"
+#include "support/RollerProbes.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ namespace fs = std::filesystem;
 using engine::ModifierKind;
 using engine::Vec3;
 using nlohmann::json;
+using testing_support::KindsOn;
+using testing_support::PressU;
 
 // At a box's first vertex (idx = 8k), at its vertex 2 and at its vertex 6: the normalised
 // (v[idx+1] − v[idx]) × (v[idx+1] − v[idx+4]) of a box 2 wide, 0.3 tall and 0.8 long.
@@ -44,13 +47,7 @@ class WorkshopScene : public ::testing::Test {
   testing_support::Harness h;
 
   WorkshopScene() {
-    engine::RegisterEngineComponents();
-    RegisterGameComponents();
-    engine::AppContext context;
-    context.contentDir = ROLLBRIDGE_CONTENT_DIR;
-    context.dataDir = data.path();
-    context.options.headless = true;
-    engine::InstallModules(h.engine(), context, false);
+    testing_support::InstallGameModules(h.engine(), data.path());
     h.scene().Load(h.engine().GetModule<engine::Content>().LoadScene("Scenes/Workshop"));
   }
 
@@ -61,20 +58,6 @@ class WorkshopScene : public ::testing::Test {
     if (o == nullptr) throw std::runtime_error("no object " + p + " in the workshop");
     return *o;
   }
-  void PressU() {
-    auto& input = h.engine().GetModule<engine::Input>();
-    input.BeginFrame();
-    input.PressKey("U");
-    h.Frames(1);
-    input.BeginFrame();
-    h.Frames(1);
-  }
-  static std::vector<ModifierKind> KindsOn(const engine::Object& o) {
-    std::vector<ModifierKind> kinds;
-    for (const engine::Modifier* m : engine::ModifiersOf(o))
-      kinds.push_back(m->kind());
-    return kinds;
-  }
 };
 
 // The roller starts with two parts (RollerStartParts), so three presses add the third to the fifth.
@@ -83,7 +66,7 @@ TEST_F(WorkshopScene, ThreePressesOfUGoOnFromTheTwoPartsItStartsWith) {
   auto& r = *roller.GetComponent<Entities::Roller>();
   ASSERT_EQ(r.parts().size(), 2u);
   for (int press = 0; press < 3; ++press)
-    PressU();
+    PressU(h);
 
   const std::vector<ModifierKind> kinds = {ModifierKind::Scale, ModifierKind::Bend};
   EXPECT_EQ(KindsOn(roller), kinds);

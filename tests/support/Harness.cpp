@@ -24,4 +24,11 @@ void Harness::RunFor(double seconds) {
   Frames(n);
 }
 
+std::string Harness::ErrorsText() {
+  std::string all;
+  for (const auto& e : engine_->errors().entries())
+    all += e.where + ": " + e.message + "\n";
+  return all;
+}
+
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 // Drives an engine headless with a fixed frame time and a wall clock that follows simulated time.
 
 #include <memory>
+#include <string>
 
 #include "engine/core/Engine.h"
 
@@ -20,6 +21,8 @@ class Harness {
   // Runs frames until at least `seconds` of real time have passed.
   void RunFor(double seconds);
   double frameTime() const { return frameTime_; }
+  // Every error the engine has reported, one a line as "where: message", for a test's failure text.
+  std::string ErrorsText();
 
  private:
   double frameTime_;

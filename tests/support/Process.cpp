@@ -16,6 +16,25 @@
 
 namespace testing_support {
 
+namespace {
+
+// In the child after fork: the program in place of this one, or exit code 127 when it cannot start.
+[[noreturn]] void Exec(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const auto& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+template <class TimePoint>
+std::chrono::milliseconds TimeLeft(TimePoint deadline) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+}
+
+}  // namespace
+
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
@@ -34,12 +53,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
       unsetenv(name.c_str());
     for (const auto& [k, v] : options.setEnv)
       setenv(k.c_str(), v.c_str(), 1);
-    std::vector<char*> args;
-    for (const auto& a : argv)
-      args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
+    Exec(argv);
   }
   close(outPipe[1]);
   close(errPipe[1]);
@@ -50,8 +64,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   int open = 2;
   bool timedOut = false;
   while (open > 0) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = TimeLeft(deadline);
     if (left.count() <= 0) {
       timedOut = true;
       kill(pid, SIGKILL);
@@ -90,12 +103,7 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv) {
       dup2(devnull, 1);
       dup2(devnull, 2);
     }
-    std::vector<char*> args;
-    for (const auto& a : argv)
-      args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
+    Exec(argv);
   }
 }
 
@@ -118,8 +126,7 @@ std::vector<std::string> ReadLinesFromPipe(const std::string& path, std::size_t 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
   std::string partial;
   while (read.size() < lines) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = TimeLeft(deadline);
     if (left.count() <= 0) break;
     pollfd p = {fd, POLLIN, 0};
     // Until a writer opens the pipe, Linux reports it hung up: wait a little and ask again.

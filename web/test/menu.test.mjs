@@ -1,19 +1,14 @@
 // The main menu in the browser: the same picture the desktop's render tests check, read from the
 // canvas as the page shows it (the canvas at 720 × 1560 CSS pixels: the game's own pixels).
-import { test, after, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { Site, Content, startBrowser, openGame, waitForGame, canvasShot, report } from './browser.mjs';
+import { Content, openGame, waitForGame, canvasShot, report } from './browser.mjs';
+import { browserForTests } from './session.mjs';
 import { Picture, levelSky, findCharacter } from './picture.mjs';
 
-let session;
+const session = browserForTests({ width: 720, height: 1560 });
 const errors = [];
-before(async () => {
-  session = await startBrowser(Site, { width: 720, height: 1560 });
-});
-after(async () => {
-  await session?.close();
-});
 
 // The game stops at the asked game time and leaves that frame on the canvas.
 async function menuAt(seconds) {

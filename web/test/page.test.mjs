@@ -1,16 +1,11 @@
 // The page around the game: the canvas in the screen's own pixels, the phone's safe area handed to
 // the game's fitting, and a bad address option shown on the page.
-import { test, after, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Site, startBrowser, openGame, waitForGame, report, nextFrame } from './browser.mjs';
+import { openGame, waitForGame, report, nextFrame } from './browser.mjs';
+import { browserForTests } from './session.mjs';
 
-let session;
-before(async () => {
-  session = await startBrowser(Site);
-});
-after(async () => {
-  await session?.close();
-});
+const session = browserForTests();
 
 const cases = [
   {

@@ -1,17 +1,12 @@
 // The saves in IndexedDB: five levels played by themselves, then a reload, and the progress and
 // the analytics queue come back as the game left them; a damaged file is kept aside and reported.
-import { test, after, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Site, startBrowser, openGame, waitForGame, report } from './browser.mjs';
+import { openGame, waitForGame, report } from './browser.mjs';
+import { browserForTests, storePrefs } from './session.mjs';
 
-let session;
+const session = browserForTests({ width: 540, height: 960 });
 const errors = [];
-before(async () => {
-  session = await startBrowser(Site, { width: 540, height: 960 });
-});
-after(async () => {
-  await session?.close();
-});
 
 test('?autoplay=5 wins five levels, and a reload finds level 6 and the ten events', async () => {
   const page = await openGame(session, '?autoplay=5', errors);
@@ -43,14 +38,7 @@ test('?autoplay=5 wins five levels, and a reload finds level 6 and the ten event
 test('a damaged prefs.json is kept aside, reported on the page, and the game starts from defaults', async () => {
   const context = await session.browser.createBrowserContext();
   const errors = [];
-  const first = await openGame(session, '?seconds=0.1', errors, { context });
-  await waitForGame(first, 'finished');
-  await first.evaluate(async () => {
-    window.Module.FS.writeFile('/rollbridge/prefs.json', '{"level": 4, "coin": 1');
-    window.Module.engineStorage.changed();
-    await window.rollbridge.flushed();
-  });
-  await first.close();
+  await storePrefs(session, '?seconds=0.1', '{"level": 4, "coin": 1', errors, { context });
 
   const page = await openGame(session, '', errors, { context });
   await waitForGame(page, 'first-frame');

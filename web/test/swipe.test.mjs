@@ -1,29 +1,17 @@
 // A touch swipe in the browser: the DevTools protocol's touch events on the canvas, fed to the game
 // as the first finger; to the right, it starts the run and moves the character right on the screen.
-import { test, after, before } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Site, Content, startBrowser, openGame, waitForGame, canvasShot, report, swipe } from './browser.mjs';
+import { Content, openGame, waitForGame, canvasShot, report, swipe } from './browser.mjs';
+import { browserForTests, storePrefs } from './session.mjs';
 import { Picture, findCharacter } from './picture.mjs';
 
-let session;
+const session = browserForTests({ width: 720, height: 1560 });
 const errors = [];
-before(async () => {
-  session = await startBrowser(Site, { width: 720, height: 1560 });
-});
-after(async () => {
-  await session?.close();
-});
 
 test('a touch swipe to the right starts the run and moves the character right on the screen', async () => {
   // Design 4, whose first move is open to the right: stored in IndexedDB by a first visit.
-  const first = await openGame(session, '?device=1080x2340&seconds=0.1', errors);
-  await waitForGame(first, 'finished');
-  await first.evaluate(async () => {
-    window.Module.FS.writeFile('/rollbridge/prefs.json', '{"level": 4}\n');
-    window.Module.engineStorage.changed();
-    await window.rollbridge.flushed();
-  });
-  await first.close();
+  await storePrefs(session, '?device=1080x2340&seconds=0.1', '{"level": 4}\n', errors);
 
   const page = await openGame(session, '?device=1080x2340', errors);
   await waitForGame(page, 'first-frame');

@@ -108,12 +108,7 @@ class ContentWatchTest : public ::testing::TestWithParam<WatchCase> {
     return false;
   }
 
-  std::string Errors() {
-    std::string all;
-    for (const auto& e : h.engine().errors().entries())
-      all += e.where + ": " + e.message + "\n";
-    return all;
-  }
+  std::string Errors() { return h.ErrorsText(); }
 };
 
 TEST_P(ContentWatchTest, AnEditOnDiskReachesTheComponentsThatCameFromItOrNothingAtAll) {

@@ -15,21 +15,13 @@
 #include "character/CharAnimator.h"
 #include "character/CharCollecter.h"
 #include "character/CharMovement.h"
-#include "engine/app/App.h"
-#include "engine/app/Modules.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/HeadlessAudioBackend.h"
-#include "engine/core/Engine.h"
-#include "engine/input/Input.h"
-#include "engine/resources/Content.h"
 #include "engine/storage/Analytics.h"
-#include "engine/storage/Preferences.h"
-#include "game/GameComponents.h"
 #include "game/GameplayManager.h"
 #include "game/Level.h"
 #include "game/LevelManager.h"
-#include "support/Harness.h"
-#include "support/Process.h"
+#include "support/GameScene.h"
 #include "ui/GUIManager.h"
 
 namespace run_test {
@@ -44,33 +36,11 @@ inline LevelGrid Grid(const std::vector<std::string>& rows) {
   return g;
 }
 
-class RunScene {
-  testing_support::TempDir data_{"run"};  // outlives the engine that writes into it
-
+class RunScene : public testing_support::GameScene {
  public:
-  static constexpr double FrameTime = 1.0 / 60.0;
+  explicit RunScene(const std::map<std::string, int>& stored = {})
+      : GameScene("run", "Scenes/Main", stored) {}
 
-  explicit RunScene(const std::map<std::string, int>& stored = {}) {
-    engine().SetWallClock([this] { return wallClock; });
-    engine::RegisterEngineComponents();
-    RegisterGameComponents();
-    engine::AppContext context;
-    context.options.headless = true;
-    context.contentDir = ROLLBRIDGE_CONTENT_DIR;
-    context.dataDir = data_.path();
-    engine::InstallModules(engine(), context, false);
-    for (const auto& [key, value] : stored)
-      prefs().SetInt(key, value);
-    scene().Load(engine().GetModule<engine::Content>().LoadScene("Scenes/Main"));
-  }
-
-  testing_support::Harness h;
-  double wallClock = 1000.0;
-
-  engine::Engine& engine() { return h.engine(); }
-  engine::Scene& scene() { return h.scene(); }
-  engine::Input& input() { return engine().GetModule<engine::Input>(); }
-  engine::Preferences& prefs() { return engine().GetModule<engine::Preferences>(); }
   engine::HeadlessAudioBackend& audio() { return *engine().GetModule<engine::Audio>().headless(); }
   const std::vector<nlohmann::json>& events() { return engine().GetModule<engine::Analytics>().events(); }
   GameplayManager& gameplay() { return *Tagged("SceneManager").GetComponent<GameplayManager>(); }
@@ -84,19 +54,6 @@ class RunScene {
   engine::Object& Tagged(const char* tag) {
     return Need(scene().FindWithTag(tag), std::string("no object tagged ") + tag);
   }
-
-  // One frame: `feed` adds this frame's input events.
-  void Frame(const std::function<void(engine::Input&)>& feed = {}) {
-    input().BeginFrame();
-    if (feed) feed(input());
-    wallClock += FrameTime;
-    h.Frame(FrameTime);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i)
-      Frame();
-  }
-  void RunFor(double seconds) { Frames(static_cast<int>(seconds / FrameTime + 0.5)); }
 
   // Until the level stands and the main menu has settled, so that a swipe starts the run.
   void Settle() {
@@ -126,13 +83,7 @@ class RunScene {
     Frame([&](engine::Input& in) { in.ReleaseMouse(0, from + drag); });
   }
   // A swipe as the autoplay makes it: 300 pixels in 0.1 s.
-  void Swipe(Direction d) {
-    const engine::Vec2 drag = d == Direction::Up     ? engine::Vec2(0, 300)
-                              : d == Direction::Down ? engine::Vec2(0, -300)
-                              : d == Direction::Left ? engine::Vec2(-300, 0)
-                                                     : engine::Vec2(300, 0);
-    Gesture(drag, 0.1);
-  }
+  void Swipe(Direction d) { Gesture(SwipeDrag(d), 0.1); }
   // Until the character has stopped (it stands for a physics step).
   void UntilRest() {
     for (int i = 0; i < 3000; ++i) {
@@ -158,20 +109,6 @@ class RunScene {
     for (const auto& p : audio().played())
       n += p.clip == clip;
     return n;
-  }
-
-  std::string ErrorsText() {
-    std::string all;
-    for (const auto& e : engine().errors().entries())
-      all += e.where + ": " + e.message + "\n";
-    return all;
-  }
-
- private:
-  template <class T>
-  static T& Need(T* p, const std::string& what) {
-    if (p == nullptr) throw std::runtime_error(what);
-    return *p;
   }
 };
 

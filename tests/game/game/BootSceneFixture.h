@@ -7,16 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/App.h"
-#include "engine/app/Modules.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
 #include "engine/resources/Content.h"
 #include "engine/storage/Analytics.h"
 #include "engine/storage/Preferences.h"
-#include "game/GameComponents.h"
 #include "game/GameplayManager.h"
 #include "game/LevelManager.h"
+#include "support/GameScene.h"
 #include "support/Harness.h"
 #include "support/Process.h"
 #include "ui/GUIManager.h"
@@ -31,13 +29,7 @@ class BootScene {
   // folder, the build's own unless a test made a changed copy.
   explicit BootScene(const std::map<std::string, int>& stored = {},
                      const std::string& contentDir = ROLLBRIDGE_CONTENT_DIR) {
-    engine::RegisterEngineComponents();
-    RegisterGameComponents();
-    engine::AppContext context;
-    context.contentDir = contentDir;
-    context.dataDir = data_.path();
-    context.options.headless = true;  // silent: no sound device in tests
-    engine::InstallModules(h.engine(), context, false);
+    testing_support::InstallGameModules(h.engine(), data_.path(), contentDir);
     for (const auto& [key, value] : stored)
       prefs().SetInt(key, value);
     h.scene().Load(content().LoadScene("Scenes/Main"));
@@ -59,12 +51,7 @@ class BootScene {
     if (o == nullptr) throw std::runtime_error(std::string("no object tagged ") + tag);
     return *o;
   }
-  std::string ErrorsText() {
-    std::string all;
-    for (const auto& e : h.engine().errors().entries())
-      all += e.where + ": " + e.message + "\n";
-    return all;
-  }
+  std::string ErrorsText() { return h.ErrorsText(); }
 };
 
 }  // namespace levels_test

@@ -8,13 +8,11 @@
 #include <string>
 
 #include "character/CharMovement.h"
-#include "engine/app/App.h"
-#include "engine/app/Modules.h"
 #include "engine/core/Engine.h"
-#include "game/GameComponents.h"
 #include "rivals/Bot.h"
 #include "rivals/Heading.h"
 #include "rivals/Weapon.h"
+#include "support/GameScene.h"
 #include "support/Harness.h"
 #include "support/Process.h"
 
@@ -27,13 +25,7 @@ class Course {
 
  public:
   Course() {
-    engine::RegisterEngineComponents();
-    RegisterGameComponents();
-    engine::AppContext context;
-    context.options.headless = true;
-    context.contentDir = ROLLBRIDGE_CONTENT_DIR;
-    context.dataDir = data_.path();
-    engine::InstallModules(h.engine(), context, false);
+    testing_support::InstallGameModules(h.engine(), data_.path());
     finish = &Stop("Finish", "FinishLine", engine::Vec3(100.0f, 0.0f, 0.0f));
   }
 

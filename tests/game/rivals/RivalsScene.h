@@ -5,55 +5,24 @@
 // rival templates placed where a test wants them. The wall clock is the test's own.
 
 #include <functional>
-#include <map>
 #include <stdexcept>
 #include <string>
 
 #include "character/CharMovement.h"
-#include "engine/app/App.h"
-#include "engine/app/Modules.h"
-#include "engine/core/Engine.h"
-#include "engine/input/Input.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/resources/Content.h"
-#include "engine/storage/Preferences.h"
-#include "game/GameComponents.h"
 #include "game/GameplayManager.h"
 #include "rivals/Bot.h"
 #include "rivals/Enemy.h"
-#include "support/Harness.h"
-#include "support/Process.h"
+#include "support/GameScene.h"
 #include "ui/GUIManager.h"
 
 namespace rivals_test {
 
-class RivalsScene {
-  testing_support::TempDir data_{"rivals"};  // outlives the engine that writes into it
-
+class RivalsScene : public testing_support::GameScene {
  public:
-  static constexpr double FrameTime = 1.0 / 60.0;
+  explicit RivalsScene(const char* path = "Scenes/Rivals") : GameScene("rivals", path) {}
 
-  explicit RivalsScene(const char* path = "Scenes/Rivals") {
-    engine().SetWallClock([this] { return wallClock; });
-    engine::RegisterEngineComponents();
-    RegisterGameComponents();
-    engine::AppContext context;
-    context.options.headless = true;
-    context.contentDir = ROLLBRIDGE_CONTENT_DIR;
-    context.dataDir = data_.path();
-    engine::InstallModules(engine(), context, false);
-    scene().Load(content().LoadScene(path));
-  }
-
-  testing_support::Harness h;
-  double wallClock = 1000.0;
-
-  engine::Engine& engine() { return h.engine(); }
-  engine::Scene& scene() { return h.scene(); }
-  engine::Content& content() { return engine().GetModule<engine::Content>(); }
-  engine::Input& input() { return engine().GetModule<engine::Input>(); }
-  engine::Preferences& prefs() { return engine().GetModule<engine::Preferences>(); }
   GameplayManager& gameplay() { return scene().RequireWithTag<GameplayManager>("SceneManager"); }
   UI::GUIManager& ui() { return scene().RequireWithTag<UI::GUIManager>("GUIManager"); }
   engine::Object& player() { return Need(gameplay().GetPlayer(), "no player stands"); }
@@ -78,17 +47,6 @@ class RivalsScene {
     return o;
   }
 
-  void Frame(const std::function<void(engine::Input&)>& feed = {}) {
-    input().BeginFrame();
-    if (feed) feed(input());
-    wallClock += FrameTime;
-    h.Frame(FrameTime);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i)
-      Frame();
-  }
-  void RunFor(double seconds) { Frames(static_cast<int>(seconds / FrameTime + 0.5)); }
   // Frames until `done` holds, at most `seconds` of them; false when it never did.
   bool RunUntil(const std::function<bool()>& done, double seconds) {
     for (int i = 0; i < static_cast<int>(seconds / FrameTime); ++i) {
@@ -110,30 +68,13 @@ class RivalsScene {
     Frames(2);
   }
 
-  // A swipe as the autoplay makes it: 300 pixels in 0.1 s.
+  // A swipe as the autoplay draws it, 300 pixels, released two frames after the press.
   void Swipe(Direction d) {
     const engine::Vec2 from(360.0f, 780.0f);
-    const engine::Vec2 drag = d == Direction::Up     ? engine::Vec2(0, 300)
-                              : d == Direction::Down ? engine::Vec2(0, -300)
-                              : d == Direction::Left ? engine::Vec2(-300, 0)
-                                                     : engine::Vec2(300, 0);
+    const engine::Vec2 drag = SwipeDrag(d);
     Frame([&](engine::Input& in) { in.PressMouse(0, from); });
     Frame();
     Frame([&](engine::Input& in) { in.ReleaseMouse(0, from + drag); });
-  }
-
-  std::string ErrorsText() {
-    std::string all;
-    for (const auto& e : engine().errors().entries())
-      all += e.where + ": " + e.message + "\n";
-    return all;
-  }
-
- private:
-  template <class T>
-  static T& Need(T* p, const std::string& what) {
-    if (p == nullptr) throw std::runtime_error(what);
-    return *p;
   }
 };
 

@@ -22,12 +22,15 @@
 #include "roll/RollReport.h"
 #include "roll/Roller.h"
 #include "support/Harness.h"
+#include "support/RollerProbes.h"
 
 namespace {
 
 using engine::ModifierKind;
 using engine::Vec3;
 using nlohmann::json;
+using testing_support::KindsOn;
+using testing_support::PressU;
 
 constexpr float Radius = 1.5f;
 
@@ -70,22 +73,6 @@ class RollerTest : public ::testing::Test {
   }
   static Entities::Roller& RollerOn(engine::Object& o) { return *o.GetComponent<Entities::Roller>(); }
 
-  void PressU(int times) {
-    for (int i = 0; i < times; ++i) {
-      input.BeginFrame();
-      input.PressKey("U");
-      h.Frames(1);
-      input.BeginFrame();
-      h.Frames(1);
-    }
-  }
-
-  static std::vector<ModifierKind> KindsOn(const engine::Object& o) {
-    std::vector<ModifierKind> kinds;
-    for (const engine::Modifier* m : engine::ModifiersOf(o))
-      kinds.push_back(m->kind());
-    return kinds;
-  }
   static bool Grouped(const engine::ModifierStack& source, const engine::Object& o) {
     for (const auto& member : source.group()) {
       if (member.Get() != nullptr && &member.Get()->object() == &o) return true;
@@ -108,7 +95,7 @@ void PrintTo(const StackCase& c, std::ostream* os) {
 
 TEST_P(RollerStacks, ThreePressesOfUAddThreePartsThatCarryTheRollersModifierKinds) {
   engine::Object& roller = LoadRoller(GetParam().modifiers);
-  PressU(3);
+  PressU(h, 3);
 
   const std::vector<engine::Object*> parts = RollerOn(roller).parts();
   ASSERT_EQ(parts.size(), 3u);
@@ -162,7 +149,7 @@ Vec3 RolledUp(Vec3 p) {
 TEST_F(RollerTest, PartsAreBentOnFromWhereTheRollersMeshEnds) {
   engine::Object& roller = LoadRoller(json::array({Scale, Bend}));
   roller.transform().SetPosition({2, 1, -3});
-  PressU(3);
+  PressU(h, 3);
   std::vector<engine::Object*> pieces = RollerOn(roller).parts();  // parts first: each must find its source
   pieces.push_back(&roller);
   for (const engine::Object* piece : pieces) {
@@ -264,7 +251,7 @@ TEST_F(RollerTest, TheRunReportListsEachRollersGroupWithItsFlags) {
   EXPECT_FALSE(report.contains("roll"));  // no roller, nothing added
 
   LoadRoller(json::array({Bend}));
-  PressU(2);
+  PressU(h, 2);
   AddRollToReport(h.engine(), report);
   auto modifier = [](float x, bool hidden) {
     return json{{"kind", "Bend"}, {"offset", {x, 0, 0}}, {"hideInInspector", hidden}};

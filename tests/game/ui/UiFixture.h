@@ -15,8 +15,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/App.h"
-#include "engine/app/Modules.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/canvas/Button.h"
@@ -28,8 +26,8 @@
 #include "engine/resources/Content.h"
 #include "engine/storage/Preferences.h"
 #include "engine/tween/Tweens.h"
-#include "game/GameComponents.h"
 #include "game/GameplayManager.h"
+#include "support/GameScene.h"
 #include "support/Harness.h"
 #include "support/Process.h"
 #include "ui/GUIManager.h"
@@ -53,13 +51,7 @@ class UiScene {
   explicit UiScene(const std::map<std::string, int>& stored = {},
                    const std::function<void(nlohmann::json&)>& edit = {}, const Device& device = {}) {
     h.engine().screen().SetDevice(device.width, device.height, device.safeArea);
-    engine::RegisterEngineComponents();
-    RegisterGameComponents();
-    engine::AppContext context;
-    context.contentDir = ROLLBRIDGE_CONTENT_DIR;
-    context.dataDir = data_.path();
-    context.options.headless = true;
-    engine::InstallModules(h.engine(), context, false);
+    testing_support::InstallGameModules(h.engine(), data_.path());
     for (const auto& [key, value] : stored)
       prefs().SetInt(key, value);
     if (edit) {
@@ -167,12 +159,7 @@ class UiScene {
   }
   int CoinSounds() { return Plays("Sound/SFX/CoinPickup"); }
 
-  std::string ErrorsText() {
-    std::string all;
-    for (const auto& e : engine().errors().entries())
-      all += e.where + ": " + e.message + "\n";
-    return all;
-  }
+  std::string ErrorsText() { return h.ErrorsText(); }
 };
 
 // A scene whose main menu has settled.
