@@ -17,13 +17,13 @@
 #include "engine/app/App.h"
 #include "engine/app/Modules.h"
 #include "engine/app/RunReport.h"
-#include "engine/app/WebCanvas.h"
+#include "engine/app/web/WebCanvas.h"
+#include "engine/app/web/WebSync.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Content.h"
 #include "engine/storage/Analytics.h"
-#include "engine/storage/WebSync.h"
 
 namespace engine {
 
