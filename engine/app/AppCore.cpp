@@ -35,7 +35,8 @@ std::string SceneToPlay(const AppOptions& options, const GameDescription& game) 
   return options.scene.empty() ? game.bootScene : "Scenes/" + options.scene;
 }
 
-AppCore::AppCore(const GameDescription& game, AppContext context) : game_(game), context_(std::move(context)) {}
+AppCore::AppCore(const GameDescription& game, AppContext context)
+    : game_(game), context_(std::move(context)) {}
 
 AppCore::~AppCore() = default;
 
@@ -46,9 +47,9 @@ Engine& AppCore::CreateEngine(std::function<double()> wallClock, std::optional<d
   if (wallClock) eo.wallClock = std::move(wallClock);
   engine_ = std::make_unique<Engine>(std::move(eo));
   if (simulatedEpoch) engine_->UseSimulatedClock(*simulatedEpoch);
-  engine_->screen().SetDevice(o.deviceWidth, o.deviceHeight,
-                              o.safeArea.value_or(Rect{0, 0, static_cast<float>(o.deviceWidth),
-                                                       static_cast<float>(o.deviceHeight)}));
+  engine_->screen().SetDevice(
+      o.deviceWidth, o.deviceHeight,
+      o.safeArea.value_or(Rect{0, 0, static_cast<float>(o.deviceWidth), static_cast<float>(o.deviceHeight)}));
   return *engine_;
 }
 

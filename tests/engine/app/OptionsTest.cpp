@@ -26,7 +26,8 @@ struct SmallGame {
   SmallGame() {
     game.program = "small";
     game.dataFolder = "small";
-    game.options.emplace_back("--autoplay", "", "play by itself", [this](const std::string&) { autoplay = true; })
+    game.options
+        .emplace_back("--autoplay", "", "play by itself", [this](const std::string&) { autoplay = true; })
         .OnPage("autoplay", "--levels");
     game.options.emplace_back("--levels", "N", "how many levels", [this](const std::string& v) {
       levels = static_cast<int>(engine::ParseInteger("--levels", v, 1, 100));
@@ -73,10 +74,10 @@ TEST(Options, APageOptionTheGameDoesNotTakeIsRefusedNamingIt) {
   const std::string takes = "(the page takes ?seconds, ?scene, ?seed, ?device, ?strict, ?autoplay)";
   const Case cases[] = {
       {.address = "autoplya=5", .message = "unknown page option '?autoplya' " + takes},
-      {.address = "headless", .message = "?headless is the desktop's --headless: the browser plays in its window " +
-                                         takes},
-      {.address = "report=r.json", .message = "?report is the desktop's --report: the browser plays in its window " +
-                                              takes},
+      {.address = "headless",
+       .message = "?headless is the desktop's --headless: the browser plays in its window " + takes},
+      {.address = "report=r.json",
+       .message = "?report is the desktop's --report: the browser plays in its window " + takes},
       {.address = "levels=3", .message = "unknown page option '?levels' " + takes},
       {.address = "strict=1", .message = "?strict takes no value"},
       {.address = "seed", .message = "?seed needs a value (--seed)"},
@@ -84,22 +85,28 @@ TEST(Options, APageOptionTheGameDoesNotTakeIsRefusedNamingIt) {
   };
   SmallGame small;
   for (const Case& c : cases) {
-    EXPECT_EQ(Refusal([&] { engine::AddressArguments({c.address}, small.game.options); }), c.message) << c.address;
+    EXPECT_EQ(Refusal([&] { engine::AddressArguments({c.address}, small.game.options); }), c.message)
+        << c.address;
   }
 }
 
 TEST(Options, ABrowserRefusesTheDesktopsOwnOptionsAndTakesTheRest) {
   SmallGame small;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--headless"}, {"--replay", "r.replay"}, {"--record", "r.replay"},
-        {"--report", "r.json"}, {"--screenshot", "s.png"}, {"--watch"}, {"--data-dir", "d"}, {"--content", "c"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless"},
+                                               {"--replay", "r.replay"},
+                                               {"--record", "r.replay"},
+                                               {"--report", "r.json"},
+                                               {"--screenshot", "s.png"},
+                                               {"--watch"},
+                                               {"--data-dir", "d"},
+                                               {"--content", "c"}}) {
     EXPECT_EQ(Refusal([&] { engine::ReadOptions(args, small.game, Platform::Browser); }),
               args.front() + " is the desktop's: the browser plays in its window and keeps its saves itself");
     EXPECT_EQ(Refusal([&] { engine::ReadOptions(args, small.game, Platform::Desktop); }), std::nullopt)
         << args.front();
   }
-  const AppOptions o = engine::ReadOptions({"--device", "1170x2532", "?scene=Workshop", "?autoplay=4", "?seed=9"},
-                                           small.game, Platform::Browser);
+  const AppOptions o = engine::ReadOptions(
+      {"--device", "1170x2532", "?scene=Workshop", "?autoplay=4", "?seed=9"}, small.game, Platform::Browser);
   EXPECT_EQ(o.scene, "Workshop");
   EXPECT_EQ(engine::SceneToPlay(o, small.game), "Scenes/Workshop");
   EXPECT_EQ(o.seed, 9u);
@@ -130,12 +137,15 @@ TEST(Options, TheDeviceMustBeAScreenTheInterfaceLaysOut) {
     if (c.taken) {
       EXPECT_EQ(refused, std::nullopt) << c.device;
     } else {
-      EXPECT_EQ(refused, "--device expects an upright screen from 3:4 to 1:3 (a height from 4/3 to 3 times the "
-                         "width), got '" +
-                             c.device + "'");
+      EXPECT_EQ(refused,
+                "--device expects an upright screen from 3:4 to 1:3 (a height from 4/3 to 3 times the "
+                "width), got '" +
+                    c.device + "'");
     }
   }
-  EXPECT_EQ(Refusal([&] { engine::ParseOptions({"--device", "8x16"}, small.game.options); }),
+  EXPECT_EQ(Refusal([&] {
+              engine::ParseOptions({"--device", "8x16"}, small.game.options);
+            }),
             "--device expects a size from 16x16 to 16384x16384, got '8x16'");
 }
 
@@ -147,9 +157,10 @@ TEST(Options, TheHelpListsEveryOptionAndThePagesAddressOptionsFromTheTable) {
                       "                        (default: $XDG_DATA_HOME/small or ~/.local/share/small)\n"),
             std::string::npos)
       << help;
-  EXPECT_NE(help.find("In a browser, the page's address takes: ?seconds=S ?scene=NAME ?seed=N ?device=WxH ?strict "
-                      "?autoplay=N\n"),
-            std::string::npos)
+  EXPECT_NE(
+      help.find("In a browser, the page's address takes: ?seconds=S ?scene=NAME ?seed=N ?device=WxH ?strict "
+                "?autoplay=N\n"),
+      std::string::npos)
       << help;
 }
 
