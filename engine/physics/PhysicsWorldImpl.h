@@ -150,7 +150,9 @@ class PhysicsWorld::Impl {
   Impl();
   ~Impl();
 
-  static constexpr std::size_t BatchAttach = 64;  // colliders added together that Bullet pairs up in the step
+  static constexpr std::size_t BatchAttach = 64;
+  static constexpr int PoolSize = 128;  // Bullet's manifolds and pair algorithms kept ready  // colliders
+                                        // added together that Bullet pairs up in the step
 
   // Membership, from the components' hooks. `ownSideStays`: the component was disabled while its
   // object stays active, so its own side is told the ends too.
