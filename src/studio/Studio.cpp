@@ -1,0 +1,262 @@
+#include "studio/Studio.h"
+
+#include <iomanip>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/Options.h"
+#include "engine/core/Errors.h"
+#include "engine/core/NumberText.h"
+#include "studio/Certificate.h"
+#include "studio/RealRunVerifier.h"
+#include "studio/StudioDesigns.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::FormatGrouped;
+using engine::UsageError;
+
+constexpr const char* Usage =
+    "usage: rollbridge-studio [--content DIR] COMMAND ...\n"
+    "  plan [--json] [--verify] [--builtin] [FILE|PACK]...\n"
+    "        certify designs: the best run, the fewest swipes for it, the dead ends; --verify plays\n"
+    "        each plan in the real game, headless; --builtin adds the five built-in designs\n"
+    "  generate --count N --seed S --out DIR [--title TEXT]\n"
+    "        write a pack of N certified and verified designs, the same bytes for the same seed\n"
+    "  picture FILE|PACK [--design N] [--mood M] [--cell PIXELS] --out PNG\n"
+    "        a top-down picture of a design in its level's colours, with the best run drawn on it\n";
+
+std::string Milliseconds(double ms) {
+  std::ostringstream s;
+  s << std::fixed << std::setprecision(ms < 10.0 ? 2 : 1) << ms << " ms";
+  return s.str();
+}
+
+// The arguments after the command, taken one at a time.
+class Arguments {
+ public:
+  Arguments(const std::vector<std::string>& args, std::size_t from) : args_(args), at_(from) {}
+  bool done() const { return at_ >= args_.size(); }
+  const std::string& Next() { return args_[at_++]; }
+  // The value of `option`; a missing one, or one that is another option, is a usage error.
+  std::string Value(const std::string& option) {
+    if (done() || args_[at_].rfind("--", 0) == 0) throw UsageError(option + " needs a value");
+    return Next();
+  }
+
+ private:
+  const std::vector<std::string>& args_;
+  std::size_t at_;
+};
+
+struct Checked {
+  Certificate certificate;
+  bool verified = false;
+  Verification verification;
+  // What differs from the figures its pack records.
+  std::vector<std::string> differences;
+};
+
+std::vector<std::string> Differences(const nlohmann::json& recorded, const nlohmann::json& now) {
+  std::vector<std::string> out;
+  if (!recorded.is_object()) return out;
+  for (const auto& [key, value] : recorded.items()) {
+    if (!now.contains(key)) {
+      out.push_back(key + " is recorded but not certified");
+    } else if (now[key] != value) {
+      out.push_back(key + " is recorded as " + value.dump() + " but certified as " + now[key].dump());
+    }
+  }
+  for (const auto& [key, value] : now.items()) {
+    if (!recorded.contains(key)) out.push_back(key + " (" + value.dump() + ") is not recorded");
+  }
+  return out;
+}
+
+void PrintText(std::ostream& out, const StudioDesign& d, const Checked& c) {
+  const Certificate& cert = c.certificate;
+  const AutoplayPlan& plan = cert.plan;
+  const CourseAnalysis& a = cert.analysis;
+  out << d.name;
+  if (!d.title.empty() && d.title != d.name) out << " \"" << d.title << "\"";
+  out << " (" << d.grid.rows() << " x " << d.grid.columns() << ")\n";
+  if (plan.won) {
+    out << "  winnable: yes, " << plan.bonusWalls << " bonus walls paying " << plan.coins << " coins in "
+        << plan.swipes.size() << " swipes ("
+        << (plan.proven ? "proven best" : "not proven best: the search ran out") << ")\n";
+    out << "  swipes: " << SwipeWords(plan.swipes) << "\n";
+    out << "  spare material: " << cert.spareMaterial() << "\n";
+  } else {
+    out << "  winnable: no ("
+        << (plan.proven ? "no run reaches a bonus wall" : "none found: the search ran out") << ")\n";
+  }
+  out << "  dead ends: " << FormatGrouped(static_cast<std::int64_t>(a.deadEnds))
+      << (a.complete ? "" : " at least") << " of " << FormatGrouped(static_cast<std::int64_t>(a.states))
+      << " reachable states";
+  if (!a.intoDeadEnd.empty()) {
+    out << "; the shortest way into one: " << SwipeWords(a.intoDeadEnd) << " (" << a.intoDeadEnd.size()
+        << (a.intoDeadEnd.size() == 1 ? " swipe" : " swipes") << "), to row " << a.deadEndCell.row
+        << ", column " << a.deadEndCell.column;
+  }
+  out << "\n";
+  if (plan.won) {
+    out << "  wrong turns on the best route: " << a.wrongTurns << " (" << a.deadlyTurns
+        << " into a dead end); difficulty " << cert.Difficulty() << "\n";
+  }
+  out << "  searched: " << FormatGrouped(static_cast<std::int64_t>(plan.statesSearched))
+      << " states by the planner in " << Milliseconds(cert.planMilliseconds) << ", "
+      << FormatGrouped(static_cast<std::int64_t>(a.states)) << " by the dead-end walk in "
+      << Milliseconds(cert.analysisMilliseconds) << (a.complete ? "" : " (stopped at its limit)") << "\n";
+  if (c.verified) {
+    if (c.verification.ok) {
+      out << "  verified: the game won with " << c.verification.bonusWalls << " bonus walls and paid "
+          << c.verification.coinsPaid << " coins (" << c.verification.frames << " frames)\n";
+    } else {
+      out << "  NOT VERIFIED: " << c.verification.failure << "\n";
+    }
+  }
+  if (d.recorded.is_object()) {
+    if (c.differences.empty()) {
+      out << "  recorded figures: as certified\n";
+    } else {
+      for (const std::string& diff : c.differences)
+        out << "  RECORDED FIGURES DIFFER: " << diff << "\n";
+    }
+  }
+}
+
+nlohmann::json ToJson(const StudioDesign& d, const Checked* c) {
+  nlohmann::json j;
+  j["name"] = d.name;
+  j["title"] = d.title;
+  j["mood"] = d.mood;
+  if (c == nullptr) {
+    j["problem"] = d.problem;
+    return j;
+  }
+  j["rows"] = d.grid.rows();
+  j["columns"] = d.grid.columns();
+  j["certified"] = c->certificate.Certified();
+  j["planMilliseconds"] = c->certificate.planMilliseconds;
+  j["analysisMilliseconds"] = c->certificate.analysisMilliseconds;
+  if (!c->certificate.analysis.intoDeadEnd.empty()) {
+    j["deadEndCell"] = {c->certificate.analysis.deadEndCell.row, c->certificate.analysis.deadEndCell.column};
+  }
+  if (c->verified) {
+    j["verified"] = {{"ok", c->verification.ok},
+                     {"failure", c->verification.failure},
+                     {"bonusWalls", c->verification.bonusWalls},
+                     {"coinsPaid", c->verification.coinsPaid},
+                     {"frames", c->verification.frames}};
+  }
+  if (d.recorded.is_object()) j["recordedDiffer"] = c->differences;
+  return j;
+}
+
+int Plan(Arguments& args, const fs::path& content, std::ostream& out, std::ostream& err) {
+  bool json = false;
+  bool verify = false;
+  std::vector<StudioDesign> designs;
+  while (!args.done()) {
+    const std::string arg = args.Next();
+    if (arg == "--json") {
+      json = true;
+    } else if (arg == "--verify") {
+      verify = true;
+    } else if (arg == "--builtin") {
+      for (StudioDesign& d : BuiltInDesigns())
+        designs.push_back(std::move(d));
+    } else if (arg.rfind("--", 0) == 0) {
+      throw UsageError("plan: unknown option " + arg);
+    } else {
+      for (StudioDesign& d : ReadDesigns(arg))
+        designs.push_back(std::move(d));
+    }
+  }
+  if (designs.empty()) throw UsageError("plan: name design files or packs, or --builtin");
+
+  std::unique_ptr<RealRunVerifier> verifier;
+  if (verify) verifier = std::make_unique<RealRunVerifier>(content);
+  std::vector<std::string> failed;
+  nlohmann::json report = nlohmann::json::array();
+  for (const StudioDesign& d : designs) {
+    if (!d.problem.empty()) {
+      failed.push_back(d.problem);
+      if (json) {
+        report.push_back(ToJson(d, nullptr));
+      } else {
+        out << d.name << "\n  MALFORMED: " << d.problem << "\n";
+      }
+      continue;
+    }
+    Checked c;
+    try {
+      c.certificate = Certifier::Certify(d.grid);
+    } catch (const engine::Error& e) {
+      StudioDesign bad = d;
+      bad.problem = d.name + ": " + e.what();
+      failed.push_back(bad.problem);
+      if (json) {
+        report.push_back(ToJson(bad, nullptr));
+      } else {
+        out << d.name << "\n  MALFORMED: " << bad.problem << "\n";
+      }
+      continue;
+    }
+    if (!c.certificate.winnable()) failed.push_back(d.name + ": cannot be won");
+    if (verifier && c.certificate.winnable()) {
+      c.verified = true;
+      c.verification = verifier->Verify(d.name, d.grid, d.mood, c.certificate.plan);
+      if (!c.verification.ok) failed.push_back(c.verification.failure);
+    }
+    c.differences = Differences(d.recorded, c.certificate.Certified());
+    if (!c.differences.empty()) failed.push_back(d.name + ": " + c.differences.front());
+    if (json) {
+      report.push_back(ToJson(d, &c));
+    } else {
+      PrintText(out, d, c);
+    }
+  }
+  if (json) {
+    out << nlohmann::json{{"designs", report}, {"ok", failed.empty()}, {"failures", failed}}.dump(2) << "\n";
+  }
+  for (const std::string& f : failed)
+    err << "rollbridge-studio: " << f << "\n";
+  if (!json && failed.empty())
+    out << designs.size() << (designs.size() == 1 ? " design" : " designs") << " certified"
+        << (verify ? " and verified" : "") << "\n";
+  return failed.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int RunStudio(const std::vector<std::string>& args, const fs::path& content, std::ostream& out,
+              std::ostream& err) {
+  try {
+    fs::path contentDir = content;
+    std::size_t at = 0;
+    while (at < args.size() && args[at] == "--content") {
+      if (at + 1 >= args.size()) throw UsageError("--content needs a value");
+      contentDir = args[at + 1];
+      at += 2;
+    }
+    if (at >= args.size() || args[at] == "--help" || args[at] == "-h") {
+      (at >= args.size() ? err : out) << Usage;
+      return at >= args.size() ? 2 : 0;
+    }
+    const std::string& command = args[at];
+    Arguments rest(args, at + 1);
+    if (command == "plan") return Plan(rest, contentDir, out, err);
+    throw UsageError("unknown command " + command);
+  } catch (const UsageError& e) {
+    err << "rollbridge-studio: " << e.what() << "\n" << Usage;
+    return 2;
+  } catch (const std::exception& e) {
+    err << "rollbridge-studio: " << e.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The designs a studio command is given: the five built-in ones, design files and packs, each
+// with the name that messages give it, the mood it is played in and the figures its pack
+// records.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/Level.h"
+
+struct StudioDesign {
+  std::string name;  // the file, or "built-in design N"
+  std::string title;
+  int mood = 1;  // the level whose colours it is played in
+  LevelGrid grid{0, 0};
+  // The certified figures its pack records; null when there are none.
+  nlohmann::json recorded;
+  // Why it could not be read; the grid is then empty.
+  std::string problem;
+};
+
+// The built-in designs 1 to 5, each in its own level's colours.
+std::vector<StudioDesign> BuiltInDesigns();
+
+// A design file, or every design of a pack folder in play order; one that cannot be read comes
+// back with its problem, so that a command reports it beside the others.
+std::vector<StudioDesign> ReadDesigns(const std::string& fileOrPack);
+
+// The level whose colours the design at `index` (from 0) of a pack is played in: the built-in
+// levels' moods in turn.
+int PackMood(std::size_t index);
