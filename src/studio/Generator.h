@@ -44,7 +44,7 @@ class Generator {
   static constexpr int MaxRows = 150;
 
   // Candidates tried for one design before the generator gives up on it (raises engine::Error).
-  static constexpr int MaxTries = 400;
+  static constexpr int MaxTries = 2000;
 
   // One certified design of difficulty `tier` (0 easiest to 1 hardest), from `seed`. With `rows`
   // the grid gets exactly that many rows (empty ones added after the bonus run) when it fits.
@@ -54,5 +54,6 @@ class Generator {
   // order is stable, so equal ones keep the order they were made in). `progress` hears of each
   // design as it is made.
   static std::vector<GeneratedDesign> GeneratePack(
-      int count, std::uint64_t seed, const std::function<void(int made, const GeneratedDesign&)>& progress = {});
+      int count, std::uint64_t seed,
+      const std::function<void(int made, const GeneratedDesign&)>& progress = {});
 };

@@ -1,7 +1,10 @@
 #include "studio/Studio.h"
 
+#include <algorithm>
+#include <chrono>
 #include <iomanip>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -10,7 +13,11 @@
 #include "engine/app/Options.h"
 #include "engine/core/Errors.h"
 #include "engine/core/NumberText.h"
+#include "engine/storage/OutputFile.h"
 #include "studio/Certificate.h"
+#include "studio/DesignFile.h"
+#include "studio/Generator.h"
+#include "studio/Pack.h"
 #include "studio/RealRunVerifier.h"
 #include "studio/StudioDesigns.h"
 
@@ -173,7 +180,7 @@ int Plan(Arguments& args, const fs::path& content, std::ostream& out, std::ostre
     } else if (arg.rfind("--", 0) == 0) {
       throw UsageError("plan: unknown option " + arg);
     } else {
-      for (StudioDesign& d : ReadDesigns(arg))
+      for (StudioDesign& d : ReadDesigns(arg, content))
         designs.push_back(std::move(d));
     }
   }
@@ -232,6 +239,97 @@ int Plan(Arguments& args, const fs::path& content, std::ostream& out, std::ostre
   return failed.empty() ? 0 : 1;
 }
 
+// "  12  118 x 34  22 swipes  spare 3  dead ends 12  wrong turns 4 (1 deadly)  difficulty 41"
+std::string MeasuresLine(const LevelGrid& grid, const Certificate& c) {
+  std::ostringstream s;
+  s << grid.rows() << " x " << grid.columns() << "  " << c.plan.swipes.size() << " swipes  spare "
+    << c.spareMaterial() << "  dead ends " << FormatGrouped(static_cast<std::int64_t>(c.analysis.deadEnds))
+    << "  wrong turns " << c.analysis.wrongTurns << " (" << c.analysis.deadlyTurns << " deadly)  difficulty "
+    << c.Difficulty();
+  return s.str();
+}
+
+int Generate(Arguments& args, const fs::path& content, std::ostream& out, std::ostream& err) {
+  long long count = -1;
+  std::optional<std::uint64_t> seed;
+  fs::path folder;
+  std::string title;
+  while (!args.done()) {
+    const std::string arg = args.Next();
+    if (arg == "--count") {
+      count = engine::ParseInteger("--count", args.Value(arg), 1, static_cast<long long>(MaxPackDesigns));
+    } else if (arg == "--seed") {
+      seed =
+          static_cast<std::uint64_t>(engine::ParseInteger("--seed", args.Value(arg), 0, 1'000'000'000'000LL));
+    } else if (arg == "--out") {
+      folder = args.Value(arg);
+    } else if (arg == "--title") {
+      title = args.Value(arg);
+      if (const std::string problem = DesignHeaderValueProblem(title); !problem.empty())
+        throw UsageError("--title " + problem);
+    } else {
+      throw UsageError("generate: unknown argument " + arg);
+    }
+  }
+  if (count < 0 || !seed || folder.empty())
+    throw UsageError("generate needs --count N, --seed S and --out DIR");
+  if (title.empty()) title = folder.filename().string().empty() ? "Generated" : folder.filename().string();
+  if (const std::string problem = DesignHeaderValueProblem(title); !problem.empty())
+    throw UsageError("the pack's title (from --out's folder name) " + problem + "; give --title");
+
+  // A pack is written into a new or empty folder only, so that nothing a designer keeps there is
+  // overwritten.
+  std::error_code ec;
+  if (fs::exists(folder, ec)) {
+    if (!fs::is_directory(folder, ec)) throw engine::Error(folder.string() + " is not a folder");
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() == DesignFileExtension || name == PackIndexFileName)
+        throw engine::Error(folder.string() + " already holds a pack (" + name +
+                            "); give a new or empty folder");
+    }
+  } else if (!fs::create_directory(folder, ec)) {
+    throw engine::Error("cannot make the folder " + folder.string() + ": " + ec.message());
+  }
+
+  RealRunVerifier verifier(content);
+  const auto started = std::chrono::steady_clock::now();
+  const auto made = [&](int n, const GeneratedDesign& d) {
+    err << "generate: " << n << " of " << count << ": " << MeasuresLine(d.grid, d.certificate) << " ("
+        << d.tries << (d.tries == 1 ? " try" : " tries") << ")\n"
+        << std::flush;
+  };
+  const std::vector<GeneratedDesign> designs = Generator::GeneratePack(static_cast<int>(count), *seed, made);
+
+  const std::size_t digits = std::max<std::size_t>(3, std::to_string(designs.size()).size());
+  nlohmann::json certified = nlohmann::json::object();
+  for (std::size_t i = 0; i < designs.size(); ++i) {
+    std::string number = std::to_string(i + 1);
+    number.insert(0, digits - number.size(), '0');
+    const std::string fileName = number + std::string(DesignFileExtension);
+    const GeneratedDesign& g = designs[i];
+    const Verification v =
+        verifier.Verify((folder / fileName).string(), g.grid, PackMood(i), g.certificate.plan);
+    if (!v.ok) throw engine::Error(v.failure);
+    DesignFile file;
+    file.title = title + " " + std::to_string(i + 1);
+    file.author = "rollbridge-studio generate --seed " + std::to_string(*seed);
+    file.grid = g.grid;
+    if (const std::string problem = engine::WriteOutputFile(folder / fileName, WriteDesign(file));
+        !problem.empty())
+      throw engine::Error("cannot write " + (folder / fileName).string() + ": " + problem);
+    certified[fileName] = g.certificate.Certified();
+    out << fileName << "  " << MeasuresLine(g.grid, g.certificate) << "  verified\n";
+  }
+  WritePackIndex(folder, title, certified);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::ostringstream rate;
+  rate << std::fixed << std::setprecision(1) << static_cast<double>(designs.size()) / seconds;
+  out << designs.size() << " designs certified and verified into " << folder.string() << " in "
+      << Milliseconds(seconds * 1000.0) << " (" << rate.str() << " a second)\n";
+  return 0;
+}
+
 }  // namespace
 
 int RunStudio(const std::vector<std::string>& args, const fs::path& content, std::ostream& out,
@@ -251,6 +349,7 @@ int RunStudio(const std::vector<std::string>& args, const fs::path& content, std
     const std::string& command = args[at];
     Arguments rest(args, at + 1);
     if (command == "plan") return Plan(rest, contentDir, out, err);
+    if (command == "generate") return Generate(rest, contentDir, out, err);
     throw UsageError("unknown command " + command);
   } catch (const UsageError& e) {
     err << "rollbridge-studio: " << e.what() << "\n" << Usage;

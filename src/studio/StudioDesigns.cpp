@@ -1,5 +1,9 @@
 #include "studio/StudioDesigns.h"
 
+#include "engine/core/Errors.h"
+#include "studio/DesignFile.h"
+#include "studio/Pack.h"
+
 std::vector<StudioDesign> BuiltInDesigns() {
   std::vector<StudioDesign> designs;
   for (std::size_t i = 0; i < Level::levels().size(); ++i) {
@@ -17,9 +21,37 @@ int PackMood(std::size_t index) {
   return static_cast<int>(index % Level::levels().size()) + 1;
 }
 
-std::vector<StudioDesign> ReadDesigns(const std::string& fileOrPack) {
-  StudioDesign d;
-  d.name = fileOrPack;
-  d.problem = "design files are not read yet";
-  return {d};
+std::vector<StudioDesign> ReadDesigns(const std::string& fileOrPack, const std::filesystem::path& content) {
+  namespace fs = std::filesystem;
+  std::vector<StudioDesign> designs;
+  try {
+    std::error_code ec;
+    const fs::path given(fileOrPack);
+    if (!fs::exists(given, ec) || fs::is_directory(given, ec)) {
+      const Pack pack = ReadPack(FindPack(fileOrPack, content));
+      for (std::size_t i = 0; i < pack.designs.size(); ++i) {
+        const PackDesign& pd = pack.designs[i];
+        StudioDesign d;
+        d.name = (pack.folder / pd.fileName).string();
+        d.title = pd.design.title;
+        d.mood = PackMood(i);
+        d.grid = pd.design.grid;
+        d.recorded = pd.certified;
+        designs.push_back(std::move(d));
+      }
+      return designs;
+    }
+    const DesignFile file = ReadDesignFile(given);
+    StudioDesign d;
+    d.name = fileOrPack;
+    d.title = file.title;
+    d.grid = file.grid;
+    designs.push_back(std::move(d));
+  } catch (const engine::Error& e) {
+    StudioDesign d;
+    d.name = fileOrPack;
+    d.problem = e.what();
+    designs.assign(1, std::move(d));
+  }
+  return designs;
 }

@@ -4,6 +4,7 @@
 // with the name that messages give it, the mood it is played in and the figures its pack
 // records.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,10 @@ struct StudioDesign {
 // The built-in designs 1 to 5, each in its own level's colours.
 std::vector<StudioDesign> BuiltInDesigns();
 
-// A design file, or every design of a pack folder in play order; one that cannot be read comes
-// back with its problem, so that a command reports it beside the others.
-std::vector<StudioDesign> ReadDesigns(const std::string& fileOrPack);
+// A design file, or every design of a pack in play order (a folder, or the name of a pack under
+// <content>/Levels). What cannot be read comes back as one design with its problem, so that a
+// command reports it beside the others.
+std::vector<StudioDesign> ReadDesigns(const std::string& fileOrPack, const std::filesystem::path& content);
 
 // The level whose colours the design at `index` (from 0) of a pack is played in: the built-in
 // levels' moods in turn.
