@@ -59,7 +59,8 @@ class Carver {
     const Cell around[] = {{p.r + 1, p.c}, {p.r - 1, p.c}, {p.r, p.c + 1}, {p.r, p.c - 1}};
     for (const Cell& n : around) {
       if (n.r == from.r && n.c == from.c) continue;
-      if (n.r >= 0 && n.r < g_.rows() && n.c >= 0 && n.c < g_.columns() && Walkable(g_(n.r, n.c))) return false;
+      if (n.r >= 0 && n.r < g_.rows() && n.c >= 0 && n.c < g_.columns() && Walkable(g_(n.r, n.c)))
+        return false;
     }
     return true;
   }
@@ -131,7 +132,8 @@ class Carver {
     int made = 0;
     for (int attempt = 0; attempt < 400 && (made < count || static_cast<int>(corridor_.size()) < material);
          ++attempt) {
-      const Cell from = corridor_[static_cast<std::size_t>(random_.Range(0, static_cast<int>(corridor_.size()) - 1))];
+      const Cell from =
+          corridor_[static_cast<std::size_t>(random_.Range(0, static_cast<int>(corridor_.size()) - 1))];
       const int d = random_.Range(0, 3);
       const int dr = d == 0 ? 1 : d == 1 ? -1 : 0;
       const int dc = d == 2 ? 1 : d == 3 ? -1 : 0;
@@ -145,7 +147,8 @@ class Carver {
   // that ends in nothing: whoever crosses it has spent that much of the roll for no way on.
   void Decoy(int exitColumn, int top, int gaps) {
     for (int attempt = 0; attempt < 24; ++attempt) {
-      const Cell from = corridor_[static_cast<std::size_t>(random_.Range(0, static_cast<int>(corridor_.size()) - 1))];
+      const Cell from =
+          corridor_[static_cast<std::size_t>(random_.Range(0, static_cast<int>(corridor_.size()) - 1))];
       if (std::abs(from.c - exitColumn) < 3 || from.r == s_.ir1) continue;
       // A run up to the last corridor row, then through the wall.
       bool clear = true;
@@ -165,7 +168,8 @@ class Carver {
   // A false exit: a run of gaps from a corridor's end out through the side wall into nothing.
   bool Trap() {
     for (int attempt = 0; attempt < 16; ++attempt) {
-      const Cell from = corridor_[static_cast<std::size_t>(random_.Range(0, static_cast<int>(corridor_.size()) - 1))];
+      const Cell from =
+          corridor_[static_cast<std::size_t>(random_.Range(0, static_cast<int>(corridor_.size()) - 1))];
       const int dc = random_.Chance(50) ? 1 : -1;
       // Only where a slide along the row ends, so that a swipe can take the character in.
       if (!Walkable(g_(from.r, from.c - dc)) || Walkable(g_(from.r, from.c + dc))) continue;
@@ -210,7 +214,9 @@ void Fill(LevelGrid& g, const Section& s) {
 }
 
 Shape ShapeFor(double tier, StudioRandom& random) {
-  const auto scaled = [tier](double easy, double hard) { return static_cast<int>(std::lround(easy + (hard - easy) * tier)); };
+  const auto scaled = [tier](double easy, double hard) {
+    return static_cast<int>(std::lround(easy + (hard - easy) * tier));
+  };
   Shape shape{};
   shape.width[0] = scaled(9, 11) + random.Range(0, 1);
   shape.width[1] = scaled(12, 16) + random.Range(-1, 1);
@@ -361,8 +367,9 @@ GeneratedDesign Generator::Generate(std::uint64_t seed, double tier, int rows) {
       design.grid = Crop(canvas, rows > 0 ? rows : laid.rows);
       const AutoplayPlan plan = AutoplayPlanner::Plan(design.grid);
       if (!plan.won || !plan.proven) break;
-      const int surplus = plan.bonusWalls < RunRules::BonusWallCount ? plan.bonusWalls - RunRules::BonusWallCount
-                                                                      : std::max(0, plan.finalLength - shape.spare);
+      const int surplus = plan.bonusWalls < RunRules::BonusWallCount
+                              ? plan.bonusWalls - RunRules::BonusWallCount
+                              : std::max(0, plan.finalLength - shape.spare);
       if (surplus == 0) {
         fits = plan.bonusWalls == RunRules::BonusWallCount;
         break;
@@ -373,7 +380,8 @@ GeneratedDesign Generator::Generate(std::uint64_t seed, double tier, int rows) {
     if (!fits) continue;
     design.certificate = Certifier::Certify(design.grid);
     const Certificate& c = design.certificate;
-    if (!c.plan.won || c.plan.bonusWalls != RunRules::BonusWallCount || !c.plan.proven || !c.analysis.complete)
+    if (!c.plan.won || c.plan.bonusWalls != RunRules::BonusWallCount || !c.plan.proven ||
+        !c.analysis.complete)
       continue;
     if (c.plan.swipes.size() < 8 || c.analysis.states > 60'000) continue;
     // The harder the tier, the more swipes off the best route that cost bonus walls.

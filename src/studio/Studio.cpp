@@ -18,6 +18,7 @@
 #include "studio/DesignFile.h"
 #include "studio/Generator.h"
 #include "studio/Pack.h"
+#include "studio/Picture.h"
 #include "studio/RealRunVerifier.h"
 #include "studio/StudioDesigns.h"
 
@@ -34,8 +35,9 @@ constexpr const char* Usage =
     "        each plan in the real game, headless; --builtin adds the five built-in designs\n"
     "  generate --count N --seed S --out DIR [--title TEXT]\n"
     "        write a pack of N certified and verified designs, the same bytes for the same seed\n"
-    "  picture FILE|PACK [--design N] [--mood M] [--cell PIXELS] --out PNG\n"
-    "        a top-down picture of a design in its level's colours, with the best run drawn on it\n";
+    "  picture DESIGN... [--mood M] [--cell PIXELS] --out PNG\n"
+    "        a top-down picture of designs side by side in their levels' colours, the best run drawn\n"
+    "        on each; a DESIGN is a design file, builtin:N, or PACK:N (the Nth design of a pack)\n";
 
 std::string Milliseconds(double ms) {
   std::ostringstream s;
@@ -330,6 +332,73 @@ int Generate(Arguments& args, const fs::path& content, std::ostream& out, std::o
   return 0;
 }
 
+// One design of a picture: a design file, "builtin:N", or "PACK:N" (the Nth design of a pack).
+StudioDesign PictureDesign(const std::string& arg, const fs::path& content) {
+  const std::size_t colon = arg.rfind(':');
+  if (colon != std::string::npos && colon + 1 < arg.size() &&
+      arg.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+    const std::string from = arg.substr(0, colon);
+    const auto n = static_cast<std::size_t>(engine::ParseInteger(arg, arg.substr(colon + 1), 1, 1'000'000));
+    std::vector<StudioDesign> designs = from == "builtin" ? BuiltInDesigns() : ReadDesigns(from, content);
+    if (designs.size() == 1 && !designs[0].problem.empty()) return designs[0];
+    if (n > designs.size()) {
+      StudioDesign d;
+      d.name = arg;
+      d.problem = arg + ": there are only " + std::to_string(designs.size()) + " designs";
+      return d;
+    }
+    return designs[n - 1];
+  }
+  return ReadDesigns(arg, content).front();
+}
+
+int DrawPicture(Arguments& args, const fs::path& content, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> names;
+  fs::path output;
+  int cell = Picture::DefaultCellPixels;
+  int mood = 0;
+  while (!args.done()) {
+    const std::string arg = args.Next();
+    if (arg == "--out") {
+      output = args.Value(arg);
+    } else if (arg == "--cell") {
+      cell = static_cast<int>(engine::ParseInteger("--cell", args.Value(arg), 1, Picture::MaxCellPixels));
+    } else if (arg == "--mood") {
+      mood = static_cast<int>(
+          engine::ParseInteger("--mood", args.Value(arg), 1, static_cast<long long>(Level::levels().size())));
+    } else if (arg.rfind("--", 0) == 0) {
+      throw UsageError("picture: unknown option " + arg);
+    } else {
+      names.push_back(arg);
+    }
+  }
+  if (names.empty() || output.empty()) throw UsageError("picture needs designs and --out PNG");
+  if (const std::string problem = engine::OutputPathProblem(output); !problem.empty())
+    throw engine::Error(output.string() + ": " + problem);
+  std::vector<engine::Sprite> pictures;
+  for (const std::string& name : names) {
+    const StudioDesign d = PictureDesign(name, content);
+    if (!d.problem.empty()) {
+      err << "rollbridge-studio: " << d.problem << "\n";
+      return 1;
+    }
+    const AutoplayPlan plan = AutoplayPlanner::Plan(d.grid);
+    pictures.push_back(
+        Picture::Draw(d.grid, Picture::MoodColours(content, mood > 0 ? mood : d.mood), plan, cell));
+    out << d.name << ": " << d.grid.rows() << " x " << d.grid.columns() << ", "
+        << (plan.won ? std::to_string(plan.swipes.size()) + " swipes drawn" : "no win to draw") << "\n";
+  }
+  const engine::Sprite picture = pictures.size() == 1
+                                     ? pictures.front()
+                                     : Picture::SideBySide(pictures, 2 * cell, engine::Color::White());
+  const std::vector<std::uint8_t> png = engine::EncodePng(picture);
+  const std::string bytes(png.begin(), png.end());
+  if (const std::string problem = engine::WriteOutputFile(output, bytes); !problem.empty())
+    throw engine::Error("cannot write " + output.string() + ": " + problem);
+  out << output.string() << ": " << picture.width << " x " << picture.height << " pixels\n";
+  return 0;
+}
+
 }  // namespace
 
 int RunStudio(const std::vector<std::string>& args, const fs::path& content, std::ostream& out,
@@ -350,6 +419,7 @@ int RunStudio(const std::vector<std::string>& args, const fs::path& content, std
     Arguments rest(args, at + 1);
     if (command == "plan") return Plan(rest, contentDir, out, err);
     if (command == "generate") return Generate(rest, contentDir, out, err);
+    if (command == "picture") return DrawPicture(rest, contentDir, out, err);
     throw UsageError("unknown command " + command);
   } catch (const UsageError& e) {
     err << "rollbridge-studio: " << e.what() << "\n" << Usage;

@@ -5,7 +5,7 @@
 //
 //   rollbridge-studio [--content DIR] plan [--json] [--verify] [--builtin] [FILE|PACK]...
 //   rollbridge-studio generate --count N --seed S --out DIR [--title TEXT]
-//   rollbridge-studio picture FILE|PACK [--design N] [--mood M] [--cell PIXELS] --out PNG
+//   rollbridge-studio picture DESIGN... [--mood M] [--cell PIXELS] --out PNG   (FILE, builtin:N, PACK:N)
 //
 // Exit codes: 0 done, 1 a design is malformed, cannot be won, failed its verification or
 // differs from the figures its pack records, or an output could not be written; 2 bad command
