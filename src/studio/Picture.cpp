@@ -36,7 +36,8 @@ class Canvas {
     for (int py = std::max(0, y); py < std::min(sprite_.height, y + h); ++py) {
       for (int px = std::max(0, x); px < std::min(sprite_.width, x + w); ++px) {
         const std::size_t i = (static_cast<std::size_t>(py) * static_cast<std::size_t>(sprite_.width) +
-                               static_cast<std::size_t>(px)) * 4;
+                               static_cast<std::size_t>(px)) *
+                              4;
         sprite_.rgba[i] = Byte(c.r);
         sprite_.rgba[i + 1] = Byte(c.g);
         sprite_.rgba[i + 2] = Byte(c.b);
@@ -63,7 +64,8 @@ PictureColours Picture::MoodColours(const std::filesystem::path& contentDir, int
   return {moodSetter->mainColor(), moodSetter->line(), moodSetter->bottom(), moodSetter->middle()};
 }
 
-engine::Sprite Picture::Draw(const LevelGrid& grid, const PictureColours& colours, const AutoplayPlan& plan, int cell) {
+engine::Sprite Picture::Draw(const LevelGrid& grid, const PictureColours& colours, const AutoplayPlan& plan,
+                             int cell) {
   cell = std::clamp(cell, 1, MaxCellPixels);
   const int width = grid.columns() * cell;
   const int height = grid.rows() * cell;
@@ -85,18 +87,22 @@ engine::Sprite Picture::Draw(const LevelGrid& grid, const PictureColours& colour
           break;
         case ConsumableCell:
           canvas.Box(x(c), y(r), cell, cell, colours.ground);
-          canvas.Box(x(c) + inset, y(r) + inset, cell - 2 * inset, cell - 2 * inset, Darker(colours.ground, 0.25f));
+          canvas.Box(x(c) + inset, y(r) + inset, cell - 2 * inset, cell - 2 * inset,
+                     Darker(colours.ground, 0.25f));
           break;
         case StaticWallSector1:
         case StaticWallSector2:
         case StaticWallSector3:
-          canvas.Box(x(c), y(r), cell, cell, Lighter(colours.walls, 0.12f * static_cast<float>(grid(r, c) - 4)));
+          canvas.Box(x(c), y(r), cell, cell,
+                     Lighter(colours.walls, 0.12f * static_cast<float>(grid(r, c) - 4)));
           break;
         case BonusCell: {
           // Numbered in walking order, coloured as the game colours them.
           ++bonus;
-          const float hue = 0.2f + 0.8f * static_cast<float>(bonus) / static_cast<float>(RunRules::BonusWallCount);
-          canvas.Box(x(c), y(r), cell, cell, bonus == 1 ? engine::Color::White() : engine::HsvToRgb(hue, 0.95f, 0.8f));
+          const float hue =
+              0.2f + 0.8f * static_cast<float>(bonus) / static_cast<float>(RunRules::BonusWallCount);
+          canvas.Box(x(c), y(r), cell, cell,
+                     bonus == 1 ? engine::Color::White() : engine::HsvToRgb(hue, 0.95f, 0.8f));
           break;
         }
         default:
@@ -123,7 +129,8 @@ engine::Sprite Picture::Draw(const LevelGrid& grid, const PictureColours& colour
     }
     const int dot = std::max(2, cell * 2 / 3);
     for (const GridCell& at : plan.restCells) {
-      canvas.Box(x(at.column) + (cell - dot) / 2, y(at.row) + (cell - dot) / 2, dot, dot, engine::Color::White());
+      canvas.Box(x(at.column) + (cell - dot) / 2, y(at.row) + (cell - dot) / 2, dot, dot,
+                 engine::Color::White());
       canvas.Box(x(at.column) + (cell - dot) / 2 + 1, y(at.row) + (cell - dot) / 2 + 1, dot - 2, dot - 2,
                  Darker(colours.walls, 0.3f));
     }
@@ -131,7 +138,8 @@ engine::Sprite Picture::Draw(const LevelGrid& grid, const PictureColours& colour
   return canvas.Take();
 }
 
-engine::Sprite Picture::SideBySide(const std::vector<engine::Sprite>& pictures, int gap, engine::Color background) {
+engine::Sprite Picture::SideBySide(const std::vector<engine::Sprite>& pictures, int gap,
+                                   engine::Color background) {
   int width = 0;
   int height = 0;
   for (const engine::Sprite& p : pictures) {
@@ -146,7 +154,8 @@ engine::Sprite Picture::SideBySide(const std::vector<engine::Sprite>& pictures, 
     for (int py = 0; py < p.height; ++py) {
       const auto* from = &p.rgba[static_cast<std::size_t>(py) * static_cast<std::size_t>(p.width) * 4];
       auto* to = &out.rgba[(static_cast<std::size_t>(top + py) * static_cast<std::size_t>(out.width) +
-                            static_cast<std::size_t>(left)) * 4];
+                            static_cast<std::size_t>(left)) *
+                           4];
       std::copy(from, from + static_cast<std::size_t>(p.width) * 4, to);
     }
     left += p.width + gap;

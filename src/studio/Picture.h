@@ -38,5 +38,6 @@ class Picture {
                              int cell);
 
   // Pictures left to right, their bottoms aligned, `gap` pixels of `background` between them.
-  static engine::Sprite SideBySide(const std::vector<engine::Sprite>& pictures, int gap, engine::Color background);
+  static engine::Sprite SideBySide(const std::vector<engine::Sprite>& pictures, int gap,
+                                   engine::Color background);
 };

@@ -105,7 +105,8 @@ void PrintText(std::ostream& out, const StudioDesign& d, const Checked& c) {
   }
   out << "  dead ends: " << FormatGrouped(static_cast<std::int64_t>(a.deadEnds))
       << (a.complete ? "" : " at least") << " of " << FormatGrouped(static_cast<std::int64_t>(a.states))
-      << " reachable states";
+      << " reachable states (" << FormatGrouped(static_cast<std::int64_t>(a.losingStates))
+      << " that lose bonus walls)";
   if (!a.intoDeadEnd.empty()) {
     out << "; the shortest way into one: " << SwipeWords(a.intoDeadEnd) << " (" << a.intoDeadEnd.size()
         << (a.intoDeadEnd.size() == 1 ? " swipe" : " swipes") << "), to row " << a.deadEndCell.row
