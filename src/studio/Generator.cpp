@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/core/Errors.h"
@@ -351,6 +352,7 @@ int StudioRandom::Range(int lo, int hi) {
 GeneratedDesign Generator::Generate(std::uint64_t seed, double tier, int rows) {
   StudioRandom random(seed);
   tier = std::clamp(tier, 0.0, 1.0);
+  std::optional<GeneratedDesign> closest;
   for (int tries = 1; tries <= MaxTries; ++tries) {
     const Shape shape = ShapeFor(tier, random);
     // Laid once with a short last bridge, then the bridge is lengthened until the best run has
@@ -384,12 +386,15 @@ GeneratedDesign Generator::Generate(std::uint64_t seed, double tier, int rows) {
         !c.analysis.complete)
       continue;
     if (c.plan.swipes.size() < 8 || c.analysis.states > 60'000) continue;
-    // The harder the tier, the more swipes off the best route that cost bonus walls.
-    if (c.analysis.wrongTurns < static_cast<int>(std::lround(tier * 3.0))) continue;
     design.tier = tier;
     design.tries = tries;
-    return design;
+    // The harder the tier, the more swipes off the best route that cost bonus walls. A seed
+    // whose candidates never have that many gives the one that came closest.
+    if (c.analysis.wrongTurns >= static_cast<int>(std::lround(tier * 3.0))) return design;
+    if (!closest || c.analysis.wrongTurns > closest->certificate.analysis.wrongTurns)
+      closest = std::move(design);
   }
+  if (closest) return *closest;
   throw engine::Error("the generator found no design for seed " + std::to_string(seed) + " within " +
                       std::to_string(MaxTries) + " tries");
 }
@@ -407,4 +412,21 @@ std::vector<GeneratedDesign> Generator::GeneratePack(
     return a.certificate.Difficulty() < b.certificate.Difficulty();
   });
   return designs;
+}
+
+std::vector<PackDesign> Generator::AsPack(const std::vector<GeneratedDesign>& designs,
+                                          const std::string& title, std::uint64_t seed) {
+  std::vector<PackDesign> pack;
+  const std::size_t digits = std::max<std::size_t>(3, std::to_string(designs.size()).size());
+  for (std::size_t i = 0; i < designs.size(); ++i) {
+    std::string number = std::to_string(i + 1);
+    PackDesign d;
+    d.fileName = number.insert(0, digits - number.size(), '0') + std::string(DesignFileExtension);
+    d.design.title = title + " " + std::to_string(i + 1);
+    d.design.author = "rollbridge-studio generate --seed " + std::to_string(seed);
+    d.design.grid = designs[i].grid;
+    d.certified = designs[i].certificate.Certified();
+    pack.push_back(std::move(d));
+  }
+  return pack;
 }

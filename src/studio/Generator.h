@@ -17,6 +17,7 @@
 
 #include "game/Level.h"
 #include "studio/Certificate.h"
+#include "studio/Pack.h"
 
 // The generator's own random numbers: splitmix64.
 class StudioRandom {
@@ -44,7 +45,7 @@ class Generator {
   static constexpr int MaxRows = 150;
 
   // Candidates tried for one design before the generator gives up on it (raises engine::Error).
-  static constexpr int MaxTries = 2000;
+  static constexpr int MaxTries = 600;
 
   // One certified design of difficulty `tier` (0 easiest to 1 hardest), from `seed`. With `rows`
   // the grid gets exactly that many rows (empty ones added after the bonus run) when it fits.
@@ -56,4 +57,9 @@ class Generator {
   static std::vector<GeneratedDesign> GeneratePack(
       int count, std::uint64_t seed,
       const std::function<void(int made, const GeneratedDesign&)>& progress = {});
+
+  // The designs as a pack's files: "001.design" on (at least three digits), titled "<title> 1"
+  // on, the seed named as their author, with the certified figures pack.json records.
+  static std::vector<PackDesign> AsPack(const std::vector<GeneratedDesign>& designs, const std::string& title,
+                                        std::uint64_t seed);
 };

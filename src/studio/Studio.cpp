@@ -304,25 +304,18 @@ int Generate(Arguments& args, const fs::path& content, std::ostream& out, std::o
   };
   const std::vector<GeneratedDesign> designs = Generator::GeneratePack(static_cast<int>(count), *seed, made);
 
-  const std::size_t digits = std::max<std::size_t>(3, std::to_string(designs.size()).size());
   nlohmann::json certified = nlohmann::json::object();
-  for (std::size_t i = 0; i < designs.size(); ++i) {
-    std::string number = std::to_string(i + 1);
-    number.insert(0, digits - number.size(), '0');
-    const std::string fileName = number + std::string(DesignFileExtension);
-    const GeneratedDesign& g = designs[i];
+  const std::vector<PackDesign> files = Generator::AsPack(designs, title, *seed);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const PackDesign& file = files[i];
+    const fs::path path = folder / file.fileName;
     const Verification v =
-        verifier.Verify((folder / fileName).string(), g.grid, PackMood(i), g.certificate.plan);
+        verifier.Verify(path.string(), file.design.grid, PackMood(i), designs[i].certificate.plan);
     if (!v.ok) throw engine::Error(v.failure);
-    DesignFile file;
-    file.title = title + " " + std::to_string(i + 1);
-    file.author = "rollbridge-studio generate --seed " + std::to_string(*seed);
-    file.grid = g.grid;
-    if (const std::string problem = engine::WriteOutputFile(folder / fileName, WriteDesign(file));
-        !problem.empty())
-      throw engine::Error("cannot write " + (folder / fileName).string() + ": " + problem);
-    certified[fileName] = g.certificate.Certified();
-    out << fileName << "  " << MeasuresLine(g.grid, g.certificate) << "  verified\n";
+    if (const std::string problem = engine::WriteOutputFile(path, WriteDesign(file.design)); !problem.empty())
+      throw engine::Error("cannot write " + path.string() + ": " + problem);
+    certified[file.fileName] = file.certified;
+    out << file.fileName << "  " << MeasuresLine(file.design.grid, designs[i].certificate) << "  verified\n";
   }
   WritePackIndex(folder, title, certified);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -24,7 +24,8 @@ TEST(RealRunVerifier, WinsEveryBuiltInDesignAsPlannedOneAfterAnother) {
     SCOPED_TRACE("design " + std::to_string(i + 1));
     const LevelGrid& grid = Level::levels()[i];
     const AutoplayPlan plan = AutoplayPlanner::Plan(grid);
-    const Verification v = verifier.Verify("design " + std::to_string(i + 1), grid, static_cast<int>(i) + 1, plan);
+    const Verification v =
+        verifier.Verify("design " + std::to_string(i + 1), grid, static_cast<int>(i) + 1, plan);
     EXPECT_TRUE(v.ok) << v.failure;
     EXPECT_EQ(v.swipes, static_cast<int>(plan.swipes.size()));
     EXPECT_EQ(v.bonusWalls, 30);
@@ -80,9 +81,10 @@ TEST(RealRunVerifier, CatchesARealRunThatStopsWhereTheGridModelGoesOn) {
   const LevelGrid& grid = Level::levels()[0];
   const Verification v = verifier.Verify("design 1", grid, 1, AutoplayPlanner::Plan(grid));
   EXPECT_FALSE(v.ok);
-  EXPECT_EQ(v.failure,
-            "design 1: swipe 2 of 15 (Left): the game did not move and came to rest at row 11, column 2 with 11 "
-            "units of roll; the grid model at row 11, column 10 with 3");
+  EXPECT_EQ(
+      v.failure,
+      "design 1: swipe 2 of 15 (Left): the game did not move and came to rest at row 11, column 2 with 11 "
+      "units of roll; the grid model at row 11, column 10 with 3");
 }
 
 }  // namespace
