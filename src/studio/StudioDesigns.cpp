@@ -51,7 +51,8 @@ std::vector<StudioDesign> ReadDesigns(const std::string& fileOrPack, const std::
     StudioDesign d;
     d.name = fileOrPack;
     d.problem = e.what();
-    designs.assign(1, std::move(d));
+    designs.clear();
+    designs.push_back(std::move(d));
   }
   return designs;
 }

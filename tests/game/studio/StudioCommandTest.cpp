@@ -41,13 +41,14 @@ constexpr const char* TwoWalls = "title: Two walls\n1111\n1So1\n1xx1\n1xx1\n1111
 TEST(StudioPlan, PrintsTheFiguresOfEachDesign) {
   const Outcome r = Studio({"plan", "--builtin"});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find("built-in design 4 (154 x 34)\n"
-                       "  winnable: yes, 30 bonus walls paying 78 coins in 21 swipes (proven best)\n"
-                       "  swipes: Right, Up, Left, Up, Left, Down, Right, Down, Left, Up, Left, Up, Left, Down, Up, "
-                       "Right, Up, Left, Down, Right, Up\n"
-                       "  spare material: 0\n"
-                       "  dead ends: 0 of 666 reachable states (0 that lose bonus walls)\n"
-                       "  wrong turns on the best route: 0 (0 into a dead end); difficulty 29\n"),
+  EXPECT_NE(r.out.find(
+                "built-in design 4 (154 x 34)\n"
+                "  winnable: yes, 30 bonus walls paying 78 coins in 21 swipes (proven best)\n"
+                "  swipes: Right, Up, Left, Up, Left, Down, Right, Down, Left, Up, Left, Up, Left, Down, Up, "
+                "Right, Up, Left, Down, Right, Up\n"
+                "  spare material: 0\n"
+                "  dead ends: 0 of 666 reachable states (0 that lose bonus walls)\n"
+                "  wrong turns on the best route: 0 (0 into a dead end); difficulty 29\n"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("5 designs certified\n"), std::string::npos);
@@ -102,7 +103,8 @@ TEST(StudioPlan, ExitsWithOneWhenAPacksRecordedFiguresDiffer) {
   WriteFile((pack / "pack.json").string(), R"({"designs": {"1.design": {"coins": 99}}})");
   const Outcome r = Studio({"plan", pack.string()});
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.out.find("RECORDED FIGURES DIFFER: coins is recorded as 99 but certified as 22"), std::string::npos)
+  EXPECT_NE(r.out.find("RECORDED FIGURES DIFFER: coins is recorded as 99 but certified as 22"),
+            std::string::npos)
       << r.out;
 }
 
@@ -164,8 +166,9 @@ TEST(StudioPicture, DrawsDesignsSideBySideInTheirMoodColours) {
   EXPECT_EQ(sprite.width, 21 * 4 + 8 + 4 * 4);
   EXPECT_EQ(sprite.height, 96 * 4);
   const auto pixel = [&](int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(sprite.width) +
-                           static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(sprite.width) + static_cast<std::size_t>(x)) *
+        4;
     return std::vector<int>{sprite.pixels()[i], sprite.pixels()[i + 1], sprite.pixels()[i + 2]};
   };
   // The start of design 1, row 1 and column 2: from the bottom, and from the right (column 0).
