@@ -57,7 +57,8 @@ void BM_CertifyShippedLargestWalk(benchmark::State& state) {
   const Pack pack = ReadPack(std::filesystem::path(ROLLBRIDGE_CONTENT_DIR) / "Levels" / "Endless");
   const PackDesign* largest = &pack.designs.front();
   for (const PackDesign& d : pack.designs) {
-    if (d.certified["reachableStates"].get<int>() > largest->certified["reachableStates"].get<int>()) largest = &d;
+    if (d.certified["reachableStates"].get<int>() > largest->certified["reachableStates"].get<int>())
+      largest = &d;
   }
   Certificate c;
   for (auto _ : state) {
@@ -110,7 +111,8 @@ void BM_GenerateVerified(benchmark::State& state) {
   for (auto _ : state) {
     const std::vector<GeneratedDesign> pack = Generator::GeneratePack(10, seed++);
     for (std::size_t i = 0; i < pack.size(); ++i) {
-      const Verification v = verifier.Verify("generated", pack[i].grid, PackMood(i), pack[i].certificate.plan);
+      const Verification v =
+          verifier.Verify("generated", pack[i].grid, PackMood(i), pack[i].certificate.plan);
       if (!v.ok) state.SkipWithError(v.failure.c_str());
     }
     designs += static_cast<double>(pack.size());
