@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <optional>
-#include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -62,15 +61,6 @@ engine::Vec2 Drag(Direction d) {
 
 std::string CellText(GridCell c) {
   return "row " + std::to_string(c.row) + ", column " + std::to_string(c.column);
-}
-
-engine::Object* FindDescendant(engine::Object& root, std::string_view name) {
-  for (std::size_t i = 0; i < root.childCount(); ++i) {
-    engine::Object& c = root.child(i);
-    if (c.name() == name) return &c;
-    if (engine::Object* found = FindDescendant(c, name)) return found;
-  }
-  return nullptr;
 }
 
 // The rows of a design as a scene's design gives them; codes outside 0 to 7 are empty cells
@@ -264,8 +254,8 @@ Verification RealRunVerifier::Verify(const std::string& name, const LevelGrid& g
     g.Until(
         [&] {
           if (g.ui->guiActiveState != UI::UIState::SucessLevel || !g.ui->buttonsArmed()) return false;
-          engine::Object* holder = FindDescendant(g.ui->object(), "LevelSuccessSection");
-          button = holder ? holder->FindChild("ButtonNormal") : nullptr;
+          button = g.ui->object().FindPath(std::string(UI::GUIManager::LevelSuccessSectionUiObjName) +
+                                           "/ButtonNormal");
           if (button == nullptr || !button->activeInHierarchy()) return false;
           auto* clickable = button->GetComponent<engine::Button>();
           if (clickable == nullptr || !clickable->IsInteractable()) return false;

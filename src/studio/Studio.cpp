@@ -193,28 +193,27 @@ int Plan(Arguments& args, const fs::path& content, std::ostream& out, std::ostre
   if (verify) verifier = std::make_unique<RealRunVerifier>(content);
   std::vector<std::string> failed;
   nlohmann::json report = nlohmann::json::array();
+  // A design that cannot be read, or that no run can be played on, is reported and skipped.
+  const auto malformed = [&](const StudioDesign& d, const std::string& problem) {
+    failed.push_back(problem);
+    if (json) {
+      StudioDesign bad = d;
+      bad.problem = problem;
+      report.push_back(ToJson(bad, nullptr));
+    } else {
+      out << d.name << "\n  MALFORMED: " << problem << "\n";
+    }
+  };
   for (const StudioDesign& d : designs) {
     if (!d.problem.empty()) {
-      failed.push_back(d.problem);
-      if (json) {
-        report.push_back(ToJson(d, nullptr));
-      } else {
-        out << d.name << "\n  MALFORMED: " << d.problem << "\n";
-      }
+      malformed(d, d.problem);
       continue;
     }
     Checked c;
     try {
       c.certificate = Certifier::Certify(d.grid);
     } catch (const engine::Error& e) {
-      StudioDesign bad = d;
-      bad.problem = d.name + ": " + e.what();
-      failed.push_back(bad.problem);
-      if (json) {
-        report.push_back(ToJson(bad, nullptr));
-      } else {
-        out << d.name << "\n  MALFORMED: " << bad.problem << "\n";
-      }
+      malformed(d, d.name + ": " + e.what());
       continue;
     }
     if (!c.certificate.winnable()) failed.push_back(d.name + ": cannot be won");
