@@ -194,6 +194,10 @@ Verification RealRunVerifier::Verify(const std::string& name, const LevelGrid& g
       const Direction d = plan.swipes[i];
       const std::string which = "swipe " + std::to_string(i + 1) + " of " +
                                 std::to_string(plan.swipes.size()) + " (" + DirectionName(d) + ")";
+      if (g.time() - start > DesignTimeLimit) {
+        throw Parted{which + ": the run has taken more than " +
+                     std::to_string(static_cast<int>(DesignTimeLimit)) + " s of game time"};
+      }
       const SwipeOutcome expected = model.Swipe(d);
       ++v.swipes;
       g.input().PressMouse(0, centre);
