@@ -1,4 +1,4 @@
-#include "game/GameComponents.h"
+#include "wiring/GameComponents.h"
 
 #include "character/CharacterComponents.h"
 #include "engine/audio/RegisterAudioComponents.h"
