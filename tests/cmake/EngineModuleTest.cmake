@@ -42,7 +42,7 @@ foreach(c IN LISTS cases)
   endforeach()
   file(WRITE ${dir}/CMakeLists.txt
        "cmake_minimum_required(VERSION 3.25)\nproject(EngineModuleCase LANGUAGES CXX)\n"
-       "add_library(rollbridge_warnings INTERFACE)\ninclude(${MODULE_FILE})\n${declarations}\n")
+       "add_library(project_warnings INTERFACE)\ninclude(${MODULE_FILE})\n${declarations}\n")
   set(generatorArgs)
   if(GENERATOR)
     set(generatorArgs -G ${GENERATOR})

@@ -53,7 +53,7 @@ foreach(c IN LISTS cases)
   # The check runs at the end, as src/CMakeLists.txt calls it, after every declaration.
   file(WRITE ${dir}/CMakeLists.txt
        "cmake_minimum_required(VERSION 3.25)\nproject(GameModuleCase LANGUAGES CXX)\n"
-       "add_library(rollbridge_warnings INTERFACE)\nadd_library(engine INTERFACE)\ninclude(${MODULE_FILE})\n"
+       "add_library(project_warnings INTERFACE)\nadd_library(engine INTERFACE)\ninclude(${MODULE_FILE})\n"
        "${declarations}\nadd_library(whole INTERFACE)\ngame_modules_check(whole)\n")
   set(generatorArgs)
   if(GENERATOR)
