@@ -7,20 +7,10 @@
 # includes another's header without declaring it, a CALLED_BACK_BY that is no cycle, and a folder
 # of src/ that no call declares each stop the configure step, naming the folder and the file.
 
+include(${CMAKE_CURRENT_LIST_DIR}/../engine/EngineModule.cmake)
+
 function(game_module name)
-  cmake_parse_arguments(M "" "" "DEPENDS;CALLED_BACK_BY" ${ARGN})
-  if(M_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "game module ${name}: unexpected arguments \"${M_UNPARSED_ARGUMENTS}\" "
-                        "(expected DEPENDS and CALLED_BACK_BY)")
-  endif()
-  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${name})
-  if(NOT IS_DIRECTORY ${dir})
-    message(FATAL_ERROR "game module ${name}: no folder ${dir}")
-  endif()
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  if(NOT srcs)
-    message(FATAL_ERROR "game module ${name}: no sources (*.cpp) in ${dir}")
-  endif()
+  read_module_declaration("game module ${name}" ${CMAKE_CURRENT_SOURCE_DIR}/${name} "DEPENDS;CALLED_BACK_BY" ${ARGN})
   set(deps)
   foreach(d IN LISTS M_DEPENDS)
     if(NOT TARGET game_${d})

@@ -21,6 +21,7 @@ set(cases
   "platform folder missing|app,app/desktop||engine_module(app DESKTOP desktop WEB web)|engine module app: no web folder"
   "misspelt keyword|math,core||engine_module(math)\nengine_module(core DEPEND math)|engine module core: unexpected arguments")
 
+include(${CMAKE_CURRENT_LIST_DIR}/ConfigureCase.cmake)
 set(failures 0)
 foreach(c IN LISTS cases)
   string(REPLACE "|" ";" fields "${c}")
@@ -43,29 +44,7 @@ foreach(c IN LISTS cases)
   file(WRITE ${dir}/CMakeLists.txt
        "cmake_minimum_required(VERSION 3.25)\nproject(EngineModuleCase LANGUAGES CXX)\n"
        "add_library(project_warnings INTERFACE)\ninclude(${MODULE_FILE})\n${declarations}\n")
-  set(generatorArgs)
-  if(GENERATOR)
-    set(generatorArgs -G ${GENERATOR})
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} ${generatorArgs} -S ${dir} -B ${dir}/build
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  # CMake indents and may wrap a long message: compare with the white space folded.
-  string(REGEX REPLACE "[ \t\r\n]+" " " err "${err}")
-  if(expected STREQUAL "")
-    if(NOT rc EQUAL 0)
-      message(SEND_ERROR "${name}: the configure step failed: ${err}")
-      math(EXPR failures "${failures} + 1")
-    endif()
-  elseif(rc EQUAL 0)
-    message(SEND_ERROR "${name}: the configure step succeeded; expected \"${expected}\"")
-    math(EXPR failures "${failures} + 1")
-  else()
-    string(FIND "${err}" "${expected}" at)
-    if(at LESS 0)
-      message(SEND_ERROR "${name}: expected \"${expected}\" in: ${err}")
-      math(EXPR failures "${failures} + 1")
-    endif()
-  endif()
+  configure_case("${name}" ${dir} "${expected}")
 endforeach()
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} case(s) failed")
