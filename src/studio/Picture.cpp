@@ -6,7 +6,7 @@
 #include "engine/app/Modules.h"
 #include "engine/core/Errors.h"
 #include "engine/resources/Content.h"
-#include "game/GameComponents.h"
+#include "wiring/GameComponents.h"
 #include "game/RunRules.h"
 #include "presentation/LevelMood.h"
 

@@ -14,7 +14,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/resources/Assets.h"
-#include "game/AutoplayPlanner.h"
+#include "autoplay/AutoplayPlanner.h"
 #include "game/Level.h"
 
 struct PictureColours {
