@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/GridRun.h"
 #include "character/CharMovement.h"
 #include "engine/app/Modules.h"
 #include "engine/audio/Audio.h"
@@ -24,13 +25,12 @@
 #include "engine/storage/MemoryAnalytics.h"
 #include "engine/storage/MemoryPreferences.h"
 #include "engine/tween/Tweens.h"
-#include "wiring/GameComponents.h"
 #include "game/GameplayManager.h"
-#include "autoplay/GridRun.h"
 #include "game/LevelManager.h"
 #include "game/PlayerPreferences.h"
 #include "game/SceneDesign.h"
 #include "ui/GUIManager.h"
+#include "wiring/GameComponents.h"
 
 namespace {
 
