@@ -3,14 +3,24 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <sstream>
+
+#include "engine/core/Errors.h"
 
 namespace engine {
 
 namespace {
 
+// The value as given, or a few dozen characters of it escaped when it is long or holds control
+// characters or bytes that are not UTF-8, so that a message stays one short line.
+std::string Shown(const std::string& value) {
+  const std::string shown = ShownName(value, 40);
+  return shown == value ? "'" + value + "'" : shown;
+}
+
 [[noreturn]] void Bad(const std::string& option, const std::string& expected, const std::string& value) {
-  throw UsageError(option + " expects " + expected + ", got '" + value + "'");
+  throw UsageError(option + " expects " + expected + ", got " + Shown(value));
 }
 
 std::vector<long long> Numbers(const std::string& option, const std::string& value, char sep,
@@ -88,6 +98,7 @@ long long ParseInteger(const std::string& option, const std::string& value, long
 
 AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& extra) {
   AppOptions o;
+  std::set<std::string> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     std::optional<std::string> inlineValue;
@@ -98,13 +109,16 @@ AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<
         arg = arg.substr(0, eq);
       }
     }
+    // Given twice, one of the two would be dropped without a word (`--seconds 1 --seconds 2`).
+    if (arg.rfind('-', 0) == 0 && !given.insert(arg == "-h" ? "--help" : arg).second)
+      throw UsageError(ShownName(arg, 40) + " is given twice; give each option once");
     auto value = [&]() -> std::string {
       if (inlineValue) return *inlineValue;
       if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
       // The next option is not this one's value (`--report --seconds 1`); a value that does start
       // with two dashes can be given as --option=value.
       if (args[i + 1].rfind("--", 0) == 0)
-        throw UsageError(arg + " needs a value, not the option '" + args[i + 1] + "' (see --help)");
+        throw UsageError(arg + " needs a value, not the option " + Shown(args[i + 1]) + " (see --help)");
       return args[++i];
     };
     // A file to read or write: never empty.
@@ -177,7 +191,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<
         }
         break;
       }
-      if (!matched) throw UsageError("unknown option '" + args[i] + "' (see --help)");
+      if (!matched) throw UsageError("unknown option " + Shown(args[i]) + " (see --help)");
     }
   }
   if (o.safeArea) {
