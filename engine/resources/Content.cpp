@@ -218,9 +218,10 @@ std::unique_ptr<Object> Content::Build(const nlohmann::json& entry, const std::s
   if (r.Has("tag")) obj->SetTag(r.GetString("tag"));
   obj->SetActive(r.GetBool("active", obj->activeSelf()));
   Transform& t = obj->transform();
-  t.SetLocal(r.GetVec3("position", t.localPosition()),
-             r.Has("rotation") ? EulerToQuat(r.GetVec3("rotation", Vec3(0))) : t.localRotation(),
-             r.GetVec3("scale", t.localScale()));
+  t.SetLocal(r.GetVec3("position", t.localPosition(), ContentRanges::Coordinate),
+             r.Has("rotation") ? EulerToQuat(r.GetVec3("rotation", Vec3(0), ContentRanges::Angle))
+                               : t.localRotation(),
+             r.GetVec3("scale", t.localScale(), ContentRanges::Scale));
 
   for (FieldReader& c : r.GetObjects("components")) {
     if (!c.Has("type")) c.Fail("type", "missing: every component names its type");
