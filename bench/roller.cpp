@@ -63,6 +63,12 @@ class Workshop {
     }
   }
   std::size_t parts() const { return roller_->parts().size(); }
+  // Presses until the roller has `count` parts, then draws once: where a measurement starts.
+  void Grow(std::size_t count) {
+    while (parts() < count)
+      Press();
+    Draw();
+  }
   engine::Engine& engine() { return *engine_; }
   Entities::Roller& roller() { return *roller_; }
 
@@ -75,9 +81,7 @@ class Workshop {
 // state.range(0): parts there before the timed presses (the Workshop starts with two).
 void BM_PressU(benchmark::State& state) {
   Workshop w;
-  while (w.parts() < static_cast<std::size_t>(state.range(0)))
-    w.Press();
-  w.Draw();
+  w.Grow(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     w.Press();
     state.PauseTiming();
@@ -92,9 +96,7 @@ BENCHMARK(BM_PressU)->Arg(100)->Arg(1000)->Arg(3000)->Iterations(200)->Unit(benc
 // grows with the parts as drawing them does, once per piece.
 void BM_PressUThenDraw(benchmark::State& state) {
   Workshop w;
-  while (w.parts() < static_cast<std::size_t>(state.range(0)))
-    w.Press();
-  w.Draw();
+  w.Grow(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     w.Press();
     w.Draw();

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "Printers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
@@ -318,6 +320,11 @@ TEST(Replay, RefusalsQuoteAFewDozenCharactersOfABadValueEscaped) {
        R"({"t": 1, "key": ")" + std::string(39, 'k') + "\xC3\xA9\xC3\xA9\"}",
        "unknown key \"" + std::string(39, 'k') + "...\" (43 bytes)*"},
       {"a long broken string", "{\"t\": 1, \"key\": \"" + longName + "\x01\"}", "not valid JSON: *"},
+      // The parser repeats the byte it stopped at: escaped, as a value from the file is.
+      {"a byte that is not UTF-8", "{\"t\": 1, \"key\": \"A\xff\"}",
+       "not valid JSON: column 19: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; "
+       "last "
+       "read: '\"A\\xff'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -335,6 +342,7 @@ TEST(Replay, RefusalsQuoteAFewDozenCharactersOfABadValueEscaped) {
       }
       for (const char ch : what)
         EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20) << what;
+      EXPECT_NO_THROW((void)nlohmann::json(what).dump()) << "not valid UTF-8";
     }
   }
 }
