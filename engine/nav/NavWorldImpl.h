@@ -26,6 +26,14 @@ using MeshPtr = std::unique_ptr<dtNavMesh, Freer<dtNavMesh, dtFreeNavMesh>>;
 using QueryPtr = std::unique_ptr<dtNavMeshQuery, Freer<dtNavMeshQuery, dtFreeNavMeshQuery>>;
 using CrowdPtr = std::unique_ptr<dtCrowd, Freer<dtCrowd, dtFreeCrowd>>;
 
+inline Vec3 Up(float offset) {
+  return Vec3(0.0f, offset, 0.0f);
+}
+
+inline Vec3 FromDt(const float* v) {
+  return Vec3(v[0], v[1], v[2]);
+}
+
 }  // namespace nav_detail
 
 class NavWorld::Impl {
