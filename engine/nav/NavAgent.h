@@ -81,6 +81,10 @@ class NavAgent : public Component {
   Vec3 velocity() const { return velocity_; }
 
   bool isOnNavMesh() const { return crowdIndex_ >= 0; }
+  // Whether the agent could stand at `position` (at the height of the object's origin): a polygon
+  // within the reach above. False before a mesh is baked and while switched off. Asks, reports
+  // nothing: a figure that leaves the mesh on purpose (knocked off a ledge) checks first.
+  bool IsOnNavMeshAt(Vec3 position) const;
   NavPathStatus pathStatus() const { return status_; }
   // Along the path from the simulated position to its end; 0 without a destination, infinity
   // while the path is pending or when there is none.

@@ -61,6 +61,8 @@ class NavWorld::Impl {
   // Moves the object to the agent's simulated position.
   void Show(NavAgent& a);
   float RemainingDistance(const NavAgent& a) const;
+  // How far from the mesh a point of this agent may be and still count as on it.
+  Vec3 Reach(const NavAgent& a) const;
 
   bool Nearest(Vec3 p, Vec3 halfExtents, dtPolyRef& ref, Vec3& onMesh) const;
 
@@ -83,8 +85,6 @@ class NavWorld::Impl {
   void Turn(NavAgent& a, float dt);
   void Leave(NavAgent& a);
   void Params(const NavAgent& a, dtCrowdAgentParams& p) const;
-  // How far from the mesh a point of this agent may be and still count as on it.
-  Vec3 Reach(const NavAgent& a) const;
   void ReportAgent(const NavAgent& a, const char* hook, const std::string& message);
 };
 

@@ -134,6 +134,49 @@ TEST(Enemy, WithNoPlatformUnderItTriesToStandUpThreeTimesMoreAndGivesUp) {
   EXPECT_EQ(game.ErrorsText(), "");
 }
 
+// An enemy off the mesh, beyond the field's edge and within sight of the player: its agent
+// cannot carry it there, so it falls as a body does, onto a ledge or out of the world, and nothing
+// is reported (leaving the mesh is play, not a fault of the content).
+TEST(Enemy, OffTheMeshItFallsOrStandsAsABodyDoes) {
+  const struct {
+    const char* name;
+    bool ledge;  // a platform under it that is not on the mesh
+  } cases[] = {{"OverALedge", true}, {"OverNothing", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RivalsScene game;
+    game.Settle();
+    game.Swipe(Direction::Down);
+    game.RunFor(0.3);
+    const engine::Vec3 beyond(-27.0f, 0.0f, 6.0f);  // the field ends at x = -25
+    if (c.ledge) {
+      engine::Object& ledge = game.scene().CreateObject("Ledge", game.gameplay().GetWorld());
+      ledge.SetTag("Platform");
+      ledge.transform().SetPosition(beyond - engine::Vec3(0.0f, 0.5f, 0.0f));
+      ledge.AddComponent<engine::BoxCollider>().SetSize(engine::Vec3(3.0f, 1.0f, 3.0f));
+    }
+    // Set up on the field out of sight, then thrown beyond its edge, as a hit would.
+    engine::Object& o = game.Place("Prefabs/Rivals/Enemy", "Astray", engine::Vec3(-24.0f, 0.8f, 29.0f));
+    const engine::Handle<Enemy> astray(o.GetComponent<Enemy>());
+    game.Frames(3);
+    ASSERT_EQ(astray->GetState(), EnemyState::Idle);
+    o.transform().SetPosition(beyond + engine::Vec3(0.0f, 2.0f, 0.0f));
+    ASSERT_LT(game.DistanceToPlayer(o), 30.0f);
+    ASSERT_TRUE(game.RunUntil([&] { return astray->GetState() == EnemyState::Attack; }, 0.5));
+    game.RunUntil([&] { return !astray.IsAlive(); }, 4.0);
+    if (c.ledge) {
+      ASSERT_TRUE(astray.IsAlive());
+      EXPECT_NEAR(o.transform().position().y, 0.8f, 0.1f);  // standing on the ledge
+      EXPECT_TRUE(astray->IsOnPlatform());
+      EXPECT_EQ(astray->GetState(), EnemyState::Attack);
+      EXPECT_FALSE(astray->AgentMovesEnemy());
+    } else {
+      EXPECT_FALSE(astray.IsAlive()) << "fell below -30 and was destroyed";
+    }
+    EXPECT_EQ(game.ErrorsText(), "");
+  }
+}
+
 // The lurker waits 10 units below the ground, kinematic, until the player crosses the yellow
 // line; then it rises over a second and comes for the player.
 TEST(Enemy, AHiddenEnemyRisesWhenThePlayerCrossesTheLineAndThenChases) {
