@@ -156,6 +156,11 @@ std::string Configure(const NavGeometry& geometry, const NavBakeSettings& s, rcC
            ": raise cellHeight";
   }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  // Recast rounds the grid to whole cells; a grid of no cells at all it cannot take.
+  if (cfg.width < 1 || cfg.height < 1) {
+    return "the walkable ground spans " + FormatGeneral(hi.x - lo.x) + " x " + FormatGeneral(hi.z - lo.z) +
+           " units, less than a cell of cellSize " + FormatGeneral(s.cellSize) + ": lower cellSize";
+  }
   return {};
 }
 

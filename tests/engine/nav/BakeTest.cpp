@@ -175,3 +175,74 @@ TEST_F(NavTest, RebakeTakesTheGroundAsItStandsNow) {
 
 }  // namespace
 }  // namespace nav_test
+
+namespace nav_test {
+namespace {
+
+struct EdgeCase {
+  const char* name;
+  void (*set)(engine::NavBakeSettings&);
+  bool mesh;         // whether a mesh comes of a 10 x 10 floor
+  const char* says;  // otherwise the bake's report
+  friend void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EdgeTest : public NavTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+// Every setting at the end of its range is taken, and the bake either makes a mesh or says why
+// not; none crashes, and none bakes as if it were another value.
+TEST_P(EdgeTest, ASettingAtTheEndOfItsRangeBakesOrSaysWhyNot) {
+  const EdgeCase& c = GetParam();
+  engine::NavBakeSettings s;
+  c.set(s);
+  auto& settings = scene.CreateObject("Navigation").AddComponent<engine::NavSettings>();
+  ASSERT_NO_THROW(settings.SetSettings(s));
+  Floor(Vec3(10, 1, 10));
+  EXPECT_EQ(nav.hasMesh(), c.mesh) << errorText.str();
+  if (c.mesh) {
+    EXPECT_TRUE(e.errors().entries().empty()) << errorText.str();
+  } else {
+    ASSERT_EQ(ReportsAt("NavWorld.Bake").size(), 1u) << errorText.str();
+    EXPECT_NE(ReportsAt("NavWorld.Bake")[0].message.find(c.says), std::string::npos) << errorText.str();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, EdgeTest,
+    ::testing::Values(
+        EdgeCase{"FewestDetailSamples",
+                 [](engine::NavBakeSettings& s) { s.detailSampleDistance = 0.9f * s.cellSize; }, true, ""},
+        EdgeCase{"MostDetailSamples",
+                 [](engine::NavBakeSettings& s) { s.detailSampleDistance = 16384.0f * s.cellSize; }, true,
+                 ""},
+        EdgeCase{"CellsLargerThanTheGround",
+                 [](engine::NavBakeSettings& s) {
+                   s.cellSize = 100.0f;
+                   s.detailSampleDistance = 90.0f;
+                 },
+                 false, "less than a cell of cellSize 100"},
+        // 127 cells of 0.2 keep 25.4 units off every edge: nothing of the floor is left, rather
+        // than a byte that wraps and keeps nothing off.
+        EdgeCase{"WidestAgent", [](engine::NavBakeSettings& s) { s.agentRadius = 127.0f * s.cellSize; },
+                 false, "too narrow for agentRadius 25.4"},
+        EdgeCase{"TallestAgent", [](engine::NavBakeSettings& s) { s.agentHeight = 255.0f * s.cellHeight; },
+                 true, ""},
+        EdgeCase{"HighestClimb", [](engine::NavBakeSettings& s) { s.maxClimb = 8191.0f * s.cellHeight; },
+                 true, ""},
+        EdgeCase{"LargestRegionsOnly",
+                 [](engine::NavBakeSettings& s) { s.minRegionArea = 4194304.0f * s.cellSize * s.cellSize; },
+                 false, "no walkable surface is left"},
+        EdgeCase{"LongestEdges", [](engine::NavBakeSettings& s) { s.edgeMaxLength = 16384.0f * s.cellSize; },
+                 true, ""},
+        EdgeCase{"RoughestEdges", [](engine::NavBakeSettings& s) { s.edgeMaxError = 16384.0f * s.cellSize; },
+                 true, ""},
+        EdgeCase{"EveryRegionMerged",
+                 [](engine::NavBakeSettings& s) { s.mergeRegionArea = 4194304.0f * s.cellSize * s.cellSize; },
+                 true, ""},
+        EdgeCase{"RoughestDetail",
+                 [](engine::NavBakeSettings& s) { s.detailSampleMaxError = 8191.0f * s.cellHeight; }, true,
+                 ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace nav_test
