@@ -116,7 +116,9 @@ class NavAgent : public Component {
   NavPathStatus status_ = NavPathStatus::None;
   Vec3 shown_{0.0f};  // the object's position as the agent last left it
   bool shownValid_ = false;
-  bool arriving_ = false;  // near the end of its path
+  bool arriving_ = false;   // near the end of its path
+  bool alone_ = false;      // no other agent near it at the last step
+  Vec3 searchedFor_{0.0f};  // where its path was last searched for
   // Each kind of trouble is reported once until the agent is well again.
   bool placeReported_ = false;
   bool destinationReported_ = false;

@@ -86,7 +86,7 @@ void NavWorld::Impl::Step(float dt) {
     Follow(*a, now - Up(a->baseOffset_));
   }
   for (NavAgent* a : agents)
-    Arrive(*a);
+    Steer(*a);
   crowd->update(dt, nullptr);
   for (NavAgent* a : agents) {
     if (a->crowdIndex_ < 0) continue;
@@ -109,17 +109,21 @@ void NavWorld::Impl::Step(float dt) {
   }
 }
 
-void NavWorld::Impl::Arrive(NavAgent& a) {
+void NavWorld::Impl::Steer(NavAgent& a) {
   bool arriving = false;
+  bool alone = false;
   if (a.crowdIndex_ >= 0) {
     const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
     // Within the distance over which the crowd slows an agent down to stop at its goal.
     const float slowDown = 2.0f * a.radius_;
     arriving = ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
                dtVdist2DSqr(ag->npos, ag->corridor.getTarget()) < slowDown * slowDown;
+    // No other agent within its collision range at the last step.
+    alone = ag->nneis == 0;
   }
-  if (arriving == a.arriving_) return;
+  if (arriving == a.arriving_ && alone == a.alone_) return;
   a.arriving_ = arriving;
+  a.alone_ = alone;
   ParamsChanged(a);
 }
 
@@ -186,6 +190,7 @@ void NavWorld::Impl::Leave(NavAgent& a) {
   a.crowdIndex_ = -1;
   a.velocity_ = Vec3(0.0f);
   a.arriving_ = false;
+  a.alone_ = false;
 }
 
 bool NavWorld::Impl::Place(NavAgent& a, Vec3 foot, const char* hook) {
@@ -254,9 +259,12 @@ bool NavWorld::Impl::RequestTarget(NavAgent& a, const char* hook) {
       dtVdistSqr(ag->targetPos, glm::value_ptr(on)) < SameTarget * SameTarget)
     return true;
   // Moved a little (a chaser's prey on the run): the end of the path slides after it along the
-  // mesh instead of a new search, which would cost each chaser a search on every step.
+  // mesh instead of a new search, which would cost each chaser a search on every step; but only
+  // while it stays within the agent's radius of where the path was last searched for. The way to
+  // an end dragged any farther is the way to where the prey was: a chaser on it comes round
+  // obstacles the long way and brakes at corners that the straight way never touches.
   if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial &&
-      dtVdist2DSqr(ag->targetPos, glm::value_ptr(on)) < a.radius_ * a.radius_ * 4.0f) {
+      dtVdist2DSqr(glm::value_ptr(a.searchedFor_), glm::value_ptr(on)) < a.radius_ * a.radius_) {
     dtCrowdAgent* moved = crowd->getEditableAgent(a.crowdIndex_);
     if (moved->corridor.moveTargetPosition(glm::value_ptr(on), query.get(), &filter) &&
         dtVdistSqr(moved->corridor.getTarget(), glm::value_ptr(on)) < SameTarget * SameTarget) {
@@ -265,6 +273,7 @@ bool NavWorld::Impl::RequestTarget(NavAgent& a, const char* hook) {
       return true;
     }
   }
+  a.searchedFor_ = on;
   crowd->requestMoveTarget(a.crowdIndex_, ref, glm::value_ptr(on));
   a.status_ = NavPathStatus::Pending;
   return true;
@@ -300,9 +309,12 @@ void NavWorld::Impl::Params(const NavAgent& a, dtCrowdAgentParams& p) const {
   p.separationWeight = 2.0f;
   p.updateFlags =
       DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
-  // Avoidance keeps an agent a radius off the mesh's edges, so one whose path ends at an edge (an
-  // unreachable destination, a target against a wall) would hover round the end for ever.
-  if (!a.arriving_) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  // Avoidance is for other agents. Against the mesh's edges it would only brake: the mesh already
+  // keeps agents their radius off walls, and the path keeps them on it, but avoidance samples the
+  // edges as walls and slows an agent heading for a corner of its path to a crawl. So an agent with
+  // no other near it, or near the end of its path (where avoidance would keep it a radius off an
+  // edge the path ends at, hovering for ever), walks its path as it is.
+  if (!a.arriving_ && !a.alone_) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = 0;
   p.queryFilterType = 0;
 }

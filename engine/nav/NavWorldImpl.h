@@ -80,8 +80,9 @@ class NavWorld::Impl {
  private:
   // Agents moved by someone else while they move their objects go with them.
   void Follow(NavAgent& a, Vec3 foot);
-  // Agents close to the end of their path steer straight for it.
-  void Arrive(NavAgent& a);
+  // Agents close to the end of their path, or with no other agent near, walk their path without
+  // avoidance.
+  void Steer(NavAgent& a);
   void Turn(NavAgent& a, float dt);
   void Leave(NavAgent& a);
   void Params(const NavAgent& a, dtCrowdAgentParams& p) const;

@@ -79,6 +79,7 @@ void NavWorld::Impl::Bake() {
   for (NavAgent* a : agents) {
     a->crowdIndex_ = -1;
     a->arriving_ = false;
+    a->alone_ = false;
   }
 
   settings = NavBakeSettings{};

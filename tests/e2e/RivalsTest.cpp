@@ -143,11 +143,15 @@ TEST(Rivals, LeavingReachBeforeTheSecondIsOverSurvivesTheStrike) {
   ASSERT_TRUE(game.RunUntil([&] { return game.DistanceToPlayer(chaser.object()) < HitDistance; }, 10.0));
   game.Frames(6);  // a tenth of a second in reach: strikes are due
   ASSERT_LT(game.DistanceToPlayer(chaser.object()), HitDistance);
-  // Sideways, away from it (the near wall is behind the player).
+  // Sideways, away from it (the near wall is behind the player), and on along the side wall: a
+  // chaser at full speed would be back within reach of a player who stopped at the wall before the
+  // second is over.
   game.Swipe(chaser.transform().position().z < game.position().z ? Direction::Left : Direction::Right);
   ASSERT_NE(game.movement().moveDirection(), Direction::Idle);
+  ASSERT_TRUE(game.RunUntil([&] { return game.movement().moveDirection() == Direction::Idle; }, 1.0));
+  game.Swipe(Direction::Up);
   // Every strike due from the time in reach has been checked by then, and found no one.
-  game.RunFor(1.2);
+  game.RunFor(0.8);
   EXPECT_EQ(game.gameplay().state, SceneState::InGame);
   EXPECT_EQ(chaser.GetState(), EnemyState::Attack);
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <vector>
 
 #include "engine/core/Random.h"
 #include "engine/core/Timers.h"
@@ -175,6 +176,41 @@ TEST(Enemy, OffTheMeshItFallsOrStandsAsABodyDoes) {
     }
     EXPECT_EQ(game.ErrorsText(), "");
   }
+}
+
+// The player stands at the near wall while the chaser comes, then runs right, into the corner past
+// the first pillar (x 5.5 to 7.5, z 2.5 to 4.5), while the chaser is on its way: the chaser's
+// destination moves across the mesh, and it comes round the pillar through the lane beside the
+// wall. Its agent steers as a bare crowd agent would on the same mesh, at its full 5 units a second
+// (4.8 in the lane's bend), until it slows down at the player's feet.
+TEST(Enemy, AChaserKeepsItsSpeedRoundAPillar) {
+  RivalsScene game;
+  game.Settle();
+  game.Swipe(Direction::Down);
+  Enemy& chaser = game.enemy("Chaser");
+  ASSERT_TRUE(game.RunUntil([&] { return chaser.GetState() == EnemyState::Attack; }, 2.0));
+  ASSERT_TRUE(game.RunUntil([&] { return chaser.transform().position().x < 14.0f; }, 2.0));
+  game.Swipe(Direction::Right);
+  std::vector<engine::Vec3> path;  // one place a frame; 6 frames are 5 physics steps, 0.1 s
+  bool upToSpeed = false, besideThePillar = false;
+  float slowest = 1e9f;
+  while (game.DistanceToPlayer(chaser.object()) > 3.0f && path.size() < 600) {
+    game.Frame();
+    path.push_back(chaser.transform().position());
+    const engine::Vec3 p = path.back();
+    besideThePillar = besideThePillar || (p.x > 5.5f && p.x < 7.5f && p.z < 2.5f);
+    if (path.size() < 7) continue;
+    const engine::Vec3 q = path[path.size() - 7];
+    const float speed = glm::distance(glm::vec2(p.x, p.z), glm::vec2(q.x, q.z)) / 0.1f;
+    upToSpeed = upToSpeed || speed > 4.5f;
+    if (upToSpeed) slowest = std::min(slowest, speed);
+    if (getenv("TRACE"))
+      printf("(%.2f %.2f) %.2f d %.2f\n", p.x, p.z, speed, game.DistanceToPlayer(chaser.object()));
+  }
+  ASSERT_TRUE(upToSpeed);
+  EXPECT_TRUE(besideThePillar) << "it came round the pillar";
+  EXPECT_GT(slowest, 4.5f);
+  EXPECT_EQ(game.ErrorsText(), "");
 }
 
 // The lurker waits 10 units below the ground, kinematic, until the player crosses the yellow
