@@ -12,6 +12,7 @@
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -103,6 +104,63 @@ void BM_OursBakeArena(benchmark::State& state) {
   state.counters["polygons"] = static_cast<double>(arena.nav->polygonCount());
 }
 BENCHMARK(BM_OursBakeArena)->Unit(benchmark::kMillisecond);
+
+// What a bake costs by the size of the ground: a square field of `side` units with cells of
+// `cellSize` (hundredths in the argument) and twelve boxes standing on it, baked once. Beside it, the
+// bake of the same ground again, which copies the last mesh (a level built again as it was).
+struct Field {
+  std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
+  engine::NavWorld* nav = nullptr;
+  Field(float side, float cellSize) {
+    nav = &engine->EmplaceModule<engine::NavWorld>(*engine);
+    engine->EmplaceModule<engine::PhysicsWorld>();
+    engine::Scene& scene = engine->scene();
+    engine::NavBakeSettings s;
+    s.cellSize = cellSize;
+    s.detailSampleDistance = std::max(s.detailSampleDistance, cellSize);
+    scene.CreateObject("Navigation").AddComponent<engine::NavSettings>().SetSettings(s);
+    engine::Object& floor = scene.CreateObject("Floor");
+    floor.transform().SetPosition(Vec3(0, -0.5f, 0));
+    floor.AddComponent<engine::BoxCollider>().SetSize(Vec3(side, 1, side));
+    floor.AddComponent<engine::NavWalkable>();
+    for (int i = 0; i < 12; ++i) {
+      engine::Object& box = scene.CreateObject("Obstacle");
+      box.transform().SetPosition(
+          Vec3(3.0f * static_cast<float>(i % 4) - 4.5f, 1, 3.0f * static_cast<float>(i / 4) - 3));
+      box.AddComponent<engine::BoxCollider>().SetSize(Vec3(1, 2, 1));
+    }
+  }
+};
+
+void BM_BakeField(benchmark::State& state) {
+  const auto side = static_cast<float>(state.range(0));
+  const float cellSize = static_cast<float>(state.range(1)) / 100.0f;
+  Field field(side, cellSize);
+  for (auto _ : state)
+    field.nav->Rebake();
+  state.counters["columns"] = static_cast<double>((side / cellSize) * (side / cellSize));
+  state.counters["polygons"] = static_cast<double>(field.nav->polygonCount());
+  state.counters["recastRuns"] = static_cast<double>(field.nav->recastRuns());
+}
+BENCHMARK(BM_BakeField)
+    ->Args({60, 20})
+    ->Args({100, 25})
+    ->Args({250, 25})
+    ->Args({500, 50})
+    ->Args({1000, 50})
+    ->Args({2000, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The same ground baked again: a copy of the last mesh, Recast does not run.
+void BM_BakeFieldAgain(benchmark::State& state) {
+  Field field(static_cast<float>(state.range(0)), static_cast<float>(state.range(1)) / 100.0f);
+  field.nav->Rebake();
+  for (auto _ : state)
+    field.nav->Rebake();
+  state.counters["recastRuns"] = static_cast<double>(field.nav->recastRuns());
+}
+BENCHMARK(BM_BakeFieldAgain)->Args({1000, 50})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The Recast pipeline alone, on the arena's triangles as the bake gathers them: no walk over the
 // scene, no Detour mesh or crowd made.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -103,6 +104,18 @@ std::string Failed(const Context& ctx, const char* stage) {
 
 NavMeshData::~NavMeshData() {
   dtFree(data_);
+}
+
+void NavMeshData::CopyFrom(const NavMeshData& other) {
+  if (&other == this) return;
+  dtFree(data_);
+  data_ = nullptr;
+  size_ = 0;
+  polygons_ = other.polygons_;
+  if (other.data_ == nullptr) return;
+  data_ = static_cast<unsigned char*>(dtAlloc(static_cast<std::size_t>(other.size_), DT_ALLOC_PERM));
+  std::memcpy(data_, other.data_, static_cast<std::size_t>(other.size_));
+  size_ = other.size_;
 }
 
 unsigned char* NavMeshData::Release() {

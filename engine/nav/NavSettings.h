@@ -36,6 +36,8 @@ struct NavBakeSettings {
   float detailSampleMaxError = 0.1f;  // how far the detail mesh may stray from the voxels
   int maxAgents = 128;                // the crowd's capacity
 
+  bool operator==(const NavBakeSettings&) const = default;
+
   // The first setting out of its range: its name in `field` and what it expects; empty when all
   // are usable. The ranges are what Recast can take: past them its counts of cells overflow or
   // its bytes wrap (docs/nav.md lists them).

@@ -41,4 +41,8 @@ const NavBakeSettings& NavWorld::settings() const {
   return impl_->settings;
 }
 
+std::size_t NavWorld::recastRuns() const {
+  return impl_->recastRuns;
+}
+
 }  // namespace engine

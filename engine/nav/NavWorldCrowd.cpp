@@ -101,7 +101,17 @@ void NavWorld::Impl::Step(float dt) {
       }
       continue;
     }
-    a->foot_ = FromDt(ag->npos);
+    const Vec3 next = FromDt(ag->npos);
+    if (glm::distance(Vec2(next.x, next.z), Vec2(a->foot_.x, a->foot_.z)) > a->speed_ * dt + a->radius_) {
+      // Farther than its speed and a push from a neighbour take it: the crowd lost its way (on a
+      // large mesh a long search can come back for a path that no longer starts where the agent
+      // is, and moving along it lands the agent anywhere). It starts again from where it was.
+      Place(*a, a->foot_, "PhysicsStep");
+      if (a->crowdIndex_ < 0) continue;
+      if (a->updatePosition_) Show(*a);
+      continue;
+    }
+    a->foot_ = next;
     a->velocity_ = FromDt(ag->vel);
     if (a->hasDestination_) a->status_ = StatusOf(*ag, a->status_);
     if (a->updatePosition_) Show(*a);

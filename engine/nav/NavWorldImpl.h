@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavBake.h"
+#include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavSettings.h"
 #include "engine/nav/NavWorld.h"
 
@@ -76,6 +78,14 @@ class NavWorld::Impl {
   nav_detail::CrowdPtr crowd;
   dtQueryFilter filter;
   std::vector<NavAgent*> agents;  // in the order they were switched on
+  // What the last bake that made a mesh baked, and the mesh it made.
+  struct LastBake {
+    NavBakeSettings settings;
+    NavGeometry geometry;
+    NavMeshData data;
+  };
+  std::unique_ptr<LastBake> last;
+  std::size_t recastRuns = 0;
 
  private:
   // Agents moved by someone else while they move their objects go with them.

@@ -89,12 +89,28 @@ void NavWorld::Impl::Bake() {
       break;
     }
   }
-  const NavGeometry geometry = GatherNavGeometry(engine.scene());
+  NavGeometry geometry = GatherNavGeometry(engine.scene());
   for (const std::string& problem : geometry.problems)
     engine.errors().Report("NavWorld.Bake", problem);
 
+  // Recast's part is nearly all of a bake's cost (seconds for a large field): ground and settings
+  // as they were at the last bake that made a mesh (a level built again as it was) take a copy of
+  // that mesh instead.
   NavMeshData data;
-  const std::string problem = BakeNavMesh(geometry, settings, data);
+  std::string problem;
+  if (last && last->settings == settings && last->geometry == geometry) {
+    data.CopyFrom(last->data);
+  } else {
+    problem = BakeNavMesh(geometry, settings, data);
+    ++recastRuns;
+    last.reset();
+    if (problem.empty()) {
+      last = std::make_unique<LastBake>();
+      last->settings = settings;
+      last->geometry = std::move(geometry);
+      last->data.CopyFrom(data);
+    }
+  }
   if (!problem.empty()) {
     engine.errors().Report("NavWorld.Bake",
                            problem + "; there is no navigation mesh and agents stay where they are");

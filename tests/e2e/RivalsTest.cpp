@@ -65,6 +65,7 @@ TEST(Rivals, StandingStillTheChaserKillsThePlayerAndTheFailureScreenRebuildsTheA
 
   ASSERT_TRUE(game.RunUntil(
       [&] { return game.ui().guiActiveState == UI::UIState::FailLevel && game.ui().buttonsArmed(); }, 5.0));
+  const std::size_t bakes = game.engine().GetModule<engine::NavWorld>().recastRuns();
   Tap(game, "LevelFailedSection/ButtonRewarded");
   EXPECT_EQ(game.prefs().GetInt(PlayerPreferences::LOSE_COUNT, 0), 1);
   EXPECT_EQ(game.prefs().GetInt(PlayerPreferences::LEVEL, 1), 1);
@@ -78,6 +79,9 @@ TEST(Rivals, StandingStillTheChaserKillsThePlayerAndTheFailureScreenRebuildsTheA
   EXPECT_EQ(game.scene().FindComponents<Enemy>().size(), 3u);
   EXPECT_EQ(game.enemy("Lurker").GetState(), EnemyState::Disabled);
   EXPECT_NE(&game.enemy("Chaser"), &chaser);
+  // The same arena again: its mesh is a copy of the last one, not a bake that stalls the menu.
+  EXPECT_TRUE(game.engine().GetModule<engine::NavWorld>().hasMesh());
+  EXPECT_EQ(game.engine().GetModule<engine::NavWorld>().recastRuns(), bakes);
   EXPECT_EQ(game.ErrorsText(), "");
 }
 

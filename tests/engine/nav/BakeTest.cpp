@@ -173,6 +173,49 @@ TEST_F(NavTest, RebakeTakesTheGroundAsItStandsNow) {
   EXPECT_TRUE(e.errors().entries().empty()) << errorText.str();
 }
 
+// A bake of the same ground with the same settings copies the last mesh instead of running Recast
+// (a level built again as it was, after a death, bakes in no time); anything changed bakes anew.
+TEST_F(NavTest, TheSameGroundIsNotBakedTwice) {
+  Floor(Vec3(10, 1, 10));
+  Wall(Vec3(2, 0, 0), Vec3(1, 2, 6));
+  auto& settings = scene.CreateObject("Navigation").AddComponent<engine::NavSettings>();
+  NavAgent& agent = Agent(Vec3(-3, 0, 0));
+  Step();
+  ASSERT_TRUE(nav.hasMesh());
+  const std::size_t polygons = nav.polygonCount();
+  EXPECT_EQ(nav.recastRuns(), 1u);
+
+  // The floor and the wall destroyed and made again where they were, then baked.
+  scene.Destroy(*scene.FindByName("Floor"));
+  scene.Destroy(*scene.FindByName("Wall"));
+  Floor(Vec3(10, 1, 10));
+  Object& wall = Wall(Vec3(2, 0, 0), Vec3(1, 2, 6));
+  nav.Rebake();
+  EXPECT_EQ(nav.recastRuns(), 1u);
+  EXPECT_EQ(nav.polygonCount(), polygons);
+  ASSERT_TRUE(agent.SetDestination(Vec3(4, 0, 0)));
+  EXPECT_GT(WalkTo(agent, Vec3(4, 0, 0)), 0) << "round the wall on the copied mesh";
+
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {{"the wall moved", [&] { wall.transform().SetPosition(Vec3(-1, 1, 0)); }},
+                 {"the settings changed", [&] {
+                    engine::NavBakeSettings s = settings.settings();
+                    s.agentRadius = 0.5f;
+                    settings.SetSettings(s);
+                  }}};
+  std::size_t runs = 1;
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    nav.Rebake();
+    EXPECT_EQ(nav.recastRuns(), ++runs);
+    EXPECT_TRUE(nav.hasMesh());
+  }
+  EXPECT_TRUE(e.errors().entries().empty()) << errorText.str();
+}
+
 }  // namespace
 }  // namespace nav_test
 

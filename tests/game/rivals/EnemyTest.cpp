@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <vector>
@@ -210,6 +211,41 @@ TEST(Enemy, AChaserKeepsItsSpeedRoundAPillar) {
   ASSERT_TRUE(upToSpeed);
   EXPECT_TRUE(besideThePillar) << "it came round the pillar";
   EXPECT_GT(slowest, 4.5f);
+  EXPECT_EQ(game.ErrorsText(), "");
+}
+
+// The arena on a field of 1000 x 1000 units with cells of 0.5 (within the grid's limit), the brute
+// alone: the player runs up the middle, and the brute comes round the outside of the far wall to
+// the gap in the side wall. The path to a player it cannot reach is long on so large a mesh, and
+// the crowd once came back with one that moved the brute 500 units in a step; now no step takes it
+// farther than its speed allows.
+TEST(Enemy, OnALargeFieldNoStepTakesAnEnemyFartherThanItsSpeedAllows) {
+  RivalsScene game;
+  game.Settle();
+  game.scene().Destroy(game.Named("Chaser"));
+  game.scene().Destroy(game.Named("Lurker"));
+  game.Named("Field").GetComponent<engine::BoxCollider>()->SetSize(engine::Vec3(1000.0f, 1.0f, 1000.0f));
+  auto& navigation = *game.scene().FindComponent<engine::NavSettings>();
+  engine::NavBakeSettings settings = navigation.settings();
+  settings.cellSize = 0.5f;
+  navigation.SetSettings(settings);
+  navigation.Rebake();
+  ASSERT_TRUE(game.RunUntil([&] { return game.engine().time().time >= 0.45; }, 1.0));
+  game.Swipe(Direction::Up);
+  Enemy& brute = game.enemy("Brute");
+  const float most = brute.GetAgent()->speed() * 0.02f * 1.01f + 1e-4f;  // a frame holds one step at most
+  engine::Vec3 last = brute.transform().position();
+  float farthest = 0.0f, walked = 0.0f;
+  for (int i = 0; i < 60 * 10 && game.gameplay().state == SceneState::InGame; ++i) {
+    game.Frame();
+    const engine::Vec3 p = brute.transform().position();
+    const float step = glm::distance(glm::vec2(p.x, p.z), glm::vec2(last.x, last.z));
+    farthest = std::max(farthest, step);
+    walked += step;
+    last = p;
+  }
+  EXPECT_GT(walked, 10.0f) << "it came for the player";
+  EXPECT_LE(farthest, most);
   EXPECT_EQ(game.ErrorsText(), "");
 }
 
