@@ -18,6 +18,7 @@
 #include <sstream>
 #include <vector>
 
+#include "BareCrowd.h"
 #include "engine/core/Engine.h"
 #include "engine/nav/Nav.h"
 #include "engine/nav/NavBake.h"
@@ -203,32 +204,10 @@ BENCHMARK(BM_OursCrowdChasingStep)->Unit(benchmark::kMicrosecond);
 // DetourCrowd with no engine around it: the same mesh, agents, places and settings.
 void BM_BareDetourCrowdStep(benchmark::State& state) {
   Arena arena(0);
-  const engine::NavGeometry geometry = engine::GatherNavGeometry(arena.engine->scene());
-  engine::NavMeshData data;
-  engine::BakeNavMesh(geometry, engine::NavBakeSettings{}, data);
-  dtNavMesh* mesh = dtAllocNavMesh();
-  mesh->init(data.data(), data.size(), DT_TILE_FREE_DATA);
-  data.Release();
-  dtNavMeshQuery* query = dtAllocNavMeshQuery();
-  query->init(mesh, 2048);
-  dtCrowd* crowd = dtAllocCrowd();
-  crowd->init(128, 0.3f, mesh);
-  dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
-  avoid.velBias = 0.5f;
-  avoid.adaptiveDivs = 5;
-  avoid.adaptiveRings = 2;
-  avoid.adaptiveDepth = 2;
-  crowd->setObstacleAvoidanceParams(0, &avoid);
-  dtCrowdAgentParams p{};
-  p.radius = 0.3f;
-  p.height = 1.0f;
-  p.maxAcceleration = 8.0f;
-  p.maxSpeed = 3.5f;
-  p.collisionQueryRange = 0.3f * 12.0f;
-  p.pathOptimizationRange = 0.3f * 30.0f;
-  p.separationWeight = 2.0f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  BareCrowd bare(arena.engine->scene(), engine::NavBakeSettings{}, 128, 0.3f);
+  dtNavMeshQuery* query = &bare.query();
+  dtCrowd* crowd = &bare.crowd();
+  const dtCrowdAgentParams p = bare.Params(0.3f, 1.0f, 8.0f, 3.5f);
   const float reach[3] = {0.6f, 1.0f, 0.6f};
   dtQueryFilter filter;
   auto target = [&](int index) {
@@ -254,9 +233,6 @@ void BM_BareDetourCrowdStep(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  dtFreeCrowd(crowd);
-  dtFreeNavMeshQuery(query);
-  dtFreeNavMesh(mesh);
 }
 BENCHMARK(BM_BareDetourCrowdStep)->Unit(benchmark::kMicrosecond);
 

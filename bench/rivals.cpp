@@ -18,20 +18,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
-
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "BareCrowd.h"
 #include "GameModules.h"
 #include "character/CharMovement.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/nav/Nav.h"
-#include "engine/nav/NavBake.h"
-#include "engine/nav/NavGeometry.h"
 #include "engine/resources/Content.h"
 #include "game/GameplayManager.h"
 #include "rivals/Enemy.h"
@@ -138,65 +136,30 @@ BENCHMARK(BM_RivalsChaseFrame)
 // settings the chaser's agent has.
 class BareChaser {
  public:
-  BareChaser(engine::Engine& engine, const engine::NavAgent& like, engine::Vec3 foot) {
-    const engine::NavWorld& nav = engine.GetModule<engine::NavWorld>();
-    engine::NavMeshData data;
-    const std::string problem =
-        engine::BakeNavMesh(engine::GatherNavGeometry(engine.scene()), nav.settings(), data);
-    if (!problem.empty()) throw std::runtime_error(problem);
-    mesh_ = dtAllocNavMesh();
-    mesh_->init(data.data(), data.size(), DT_TILE_FREE_DATA);
-    data.Release();
-    query_ = dtAllocNavMeshQuery();
-    query_->init(mesh_, 2048);
-    crowd_ = dtAllocCrowd();
-    crowd_->init(16, 0.6f, mesh_);
-    dtObstacleAvoidanceParams avoid = *crowd_->getObstacleAvoidanceParams(0);
-    avoid.velBias = 0.5f;
-    avoid.adaptiveDivs = 5;
-    avoid.adaptiveRings = 2;
-    avoid.adaptiveDepth = 2;
-    crowd_->setObstacleAvoidanceParams(0, &avoid);
-    dtCrowdAgentParams p{};
-    p.radius = like.radius();
-    p.height = like.height();
-    p.maxAcceleration = like.acceleration();
-    p.maxSpeed = like.speed();
-    const float size = std::max(like.radius(), nav.settings().cellSize);
-    p.collisionQueryRange = size * 12.0f;
-    p.pathOptimizationRange = size * 30.0f;
-    p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  BareChaser(engine::Engine& engine, const engine::NavAgent& like, engine::Vec3 foot)
+      : bare_(engine.scene(), engine.GetModule<engine::NavWorld>().settings(), 16, 0.6f) {
+    const dtCrowdAgentParams p =
+        bare_.Params(like.radius(), like.height(), like.acceleration(), like.speed());
     dtPolyRef ref = 0;
     float on[3];
-    query_->findNearestPoly(&foot.x, reach_, &filter_, &ref, on);
-    index_ = crowd_->addAgent(on, &p);
-  }
-  BareChaser(const BareChaser&) = delete;
-  BareChaser& operator=(const BareChaser&) = delete;
-  ~BareChaser() {
-    dtFreeCrowd(crowd_);
-    dtFreeNavMeshQuery(query_);
-    dtFreeNavMesh(mesh_);
+    bare_.query().findNearestPoly(&foot.x, reach_, &filter_, &ref, on);
+    index_ = bare_.crowd().addAgent(on, &p);
   }
   void Step(engine::Vec3 target) {
     dtPolyRef ref = 0;
     float on[3];
-    if (dtStatusSucceed(query_->findNearestPoly(&target.x, reach_, &filter_, &ref, on)) && ref != 0 &&
-        dtVdistSqr(crowd_->getAgent(index_)->targetPos, on) > 1e-6f)
-      crowd_->requestMoveTarget(index_, ref, on);
-    crowd_->update(0.02f, nullptr);
+    if (dtStatusSucceed(bare_.query().findNearestPoly(&target.x, reach_, &filter_, &ref, on)) && ref != 0 &&
+        dtVdistSqr(bare_.crowd().getAgent(index_)->targetPos, on) > 1e-6f)
+      bare_.crowd().requestMoveTarget(index_, ref, on);
+    bare_.crowd().update(0.02f, nullptr);
   }
   engine::Vec3 position() const {
-    const float* p = crowd_->getAgent(index_)->npos;
+    const float* p = bare_.crowd().getAgent(index_)->npos;
     return {p[0], p[1], p[2]};
   }
 
  private:
-  dtNavMesh* mesh_ = nullptr;
-  dtNavMeshQuery* query_ = nullptr;
-  dtCrowd* crowd_ = nullptr;
+  mutable BareCrowd bare_;
   dtQueryFilter filter_;
   float reach_[3] = {0.8f, 1.6f, 0.8f};
   int index_ = -1;
