@@ -100,8 +100,17 @@ struct Arena {
 
 void BM_OursBakeArena(benchmark::State& state) {
   Arena arena(0);
-  for (auto _ : state)
+  // An obstacle moved a hair's breadth each time: the ground has changed, and the bake runs Recast
+  // instead of copying the last mesh.
+  engine::Object* nudged = arena.engine->scene().FindByName("Obstacle");
+  float shift = 1e-3f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    nudged->transform().SetPosition(nudged->transform().position() + Vec3(shift, 0, 0));
+    shift = -shift;
+    state.ResumeTiming();
     arena.nav->Rebake();
+  }
   state.counters["polygons"] = static_cast<double>(arena.nav->polygonCount());
 }
 BENCHMARK(BM_OursBakeArena)->Unit(benchmark::kMillisecond);
