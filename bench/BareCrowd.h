@@ -19,7 +19,8 @@
 
 class BareCrowd {
  public:
-  BareCrowd(const engine::Scene& scene, const engine::NavBakeSettings& settings, int maxAgents, float maxRadius)
+  BareCrowd(const engine::Scene& scene, const engine::NavBakeSettings& settings, int maxAgents,
+            float maxRadius)
       : cellSize_(settings.cellSize) {
     engine::NavMeshData data;
     const std::string problem = engine::BakeNavMesh(engine::GatherNavGeometry(scene), settings, data);
