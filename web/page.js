@@ -80,6 +80,7 @@
   if (params.has('seed')) args.push('--seed', params.get('seed'));
   if (params.has('seconds')) args.push('--seconds', params.get('seconds'));
   if (params.has('strict')) args.push('--strict');
+  if (params.has('pack')) args.push('--pack', params.get('pack'));
 
   // Browsers start sound only from a touch, click or key. Emscripten's OpenAL listens for a touch's
   // start, which Chrome does not count; every context is resumed from the events that do count,
