@@ -5,9 +5,13 @@
 
 PackCampaign::PackCampaign(std::string name, std::string title, std::vector<Design> designs,
                            std::unique_ptr<engine::Preferences> progress)
-    : name_(std::move(name)), title_(std::move(title)), designs_(std::move(designs)), progress_(std::move(progress)) {
+    : name_(std::move(name)),
+      title_(std::move(title)),
+      designs_(std::move(designs)),
+      progress_(std::move(progress)) {
   if (designs_.empty()) throw engine::Error("the pack " + engine::QuoteValue(name_) + " holds no designs");
-  if (!progress_) throw engine::Error("the pack " + engine::QuoteValue(name_) + " has no store for its progress");
+  if (!progress_)
+    throw engine::Error("the pack " + engine::QuoteValue(name_) + " has no store for its progress");
 }
 
 int PackCampaign::MoodOf(int number) {
