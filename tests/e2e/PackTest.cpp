@@ -23,7 +23,8 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 
 const std::string MainPrefs =
-    "{\n  \"coin\": 100,\n  \"launch_count\": 3,\n  \"level\": 7,\n  \"player_name\": \"Ann\",\n  \"win_count\": 6\n}\n";
+    "{\n  \"coin\": 100,\n  \"launch_count\": 3,\n  \"level\": 7,\n  \"player_name\": \"Ann\",\n  "
+    "\"win_count\": 6\n}\n";
 
 std::vector<nlohmann::json> Lines(const std::string& file) {
   std::vector<nlohmann::json> lines;
@@ -34,8 +35,8 @@ std::vector<nlohmann::json> Lines(const std::string& file) {
 }
 
 nlohmann::json Autoplay(const std::string& data, const std::string& report, std::vector<std::string> extra) {
-  std::vector<std::string> args = {ROLLBRIDGE_EXE, "--headless", "--autoplay", "--data-dir", data,
-                                   "--report",     report,       "--strict"};
+  std::vector<std::string> args = {ROLLBRIDGE_EXE, "--headless", "--autoplay", "--data-dir",
+                                   data,           "--report",   report,       "--strict"};
   args.insert(args.end(), extra.begin(), extra.end());
   const auto run = RunProcess(args);
   EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -68,9 +68,15 @@ TEST(PackPlay, TheStoredLevelPlaysThePacksDesignsInACycleWithTheMoodsInTurn) {
   const struct {
     int designs, stored, design, mood;
   } cases[] = {
-      {3, 1, 1, 1}, {3, 3, 3, 3}, {3, 4, 1, 1}, {3, 8, 2, 2},
+      {3, 1, 1, 1},
+      {3, 3, 3, 3},
+      {3, 4, 1, 1},
+      {3, 8, 2, 2},
       // More designs than moods: design 6 takes the first mood again.
-      {7, 5, 5, 5}, {7, 6, 6, 1}, {7, 7, 7, 2}, {1, 9, 1, 1},
+      {7, 5, 5, 5},
+      {7, 6, 6, 1},
+      {7, 7, 7, 2},
+      {1, 9, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.designs) + " designs, stored level " + std::to_string(c.stored));
