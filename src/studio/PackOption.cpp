@@ -15,14 +15,17 @@
 #include "studio/Pack.h"
 
 void PackOption::AddTo(engine::GameDescription& game) {
-  game.options.push_back({"--pack", "NAME|DIR",
-                          "play a pack of designs: content/Levels/NAME, or the folder DIR (docs/levels.md)",
-                          [this](const std::string& value) {
-                            if (!value_.empty()) throw engine::UsageError("--pack is given twice");
-                            if (value.empty())
-                              throw engine::UsageError("--pack expects the name or folder of a pack, got ''");
-                            value_ = value;
-                          }});
+  // In a browser, ?pack=Tutorial.
+  game.options
+      .emplace_back("--pack", "NAME|DIR",
+                    "play a pack of designs: content/Levels/NAME, or the folder DIR (docs/levels.md)",
+                    [this](const std::string& value) {
+                      if (!value_.empty()) throw engine::UsageError("--pack is given twice");
+                      if (value.empty())
+                        throw engine::UsageError("--pack expects the name or folder of a pack, got ''");
+                      value_ = value;
+                    })
+      .OnPage("pack");
   auto check = game.checkOptions;
   game.checkOptions = [this, check](const engine::AppOptions& options) {
     // A pack's designs are built by the level manager of the game's own scene.
