@@ -37,7 +37,7 @@ void RegisterEngineComponents() {
 
 void InstallModules(Engine& engine, const AppContext& context, bool gl) {
   engine.EmplaceModule<Content>(context.contentDir);
-  engine.EmplaceModule<Input>();
+  engine.EmplaceModule<Input>([&engine] { return engine.WallClockElapsed(); });
   // A second game on the same data folder plays from memory rather than overwrite the saves of
   // the first. The lock goes before the stores, so that it is released after their last save.
   const DataFolderLock& lock = engine.EmplaceModule<DataFolderLock>(context.dataDir, context.lockFile);
