@@ -9,6 +9,10 @@
 // while, or destroyed, gives its buffers back. The quads' atlas pages follow the frame's
 // QuadAtlas: a source is uploaded when it is placed, and a font again when it gains glyphs.
 // Destroy the backend while its context is current.
+//
+// GlBackend.cpp: the off-screen target, the frame's order, showing it and reading it back;
+// GlBackendPasses.cpp: the draw passes; GlBackendCaches.cpp: the GPU copies; GlPrograms: the
+// shaders and vertex layouts; GlTexels: the atlas's texels.
 
 #include <cstdint>
 #include <map>
@@ -17,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/GlPrograms.h"
 #include "engine/render/QuadAtlas.h"
 #include "engine/render/RenderBackend.h"
 
@@ -55,11 +60,6 @@ class GlBackend : public RenderBackend {
     unsigned texture = 0;
     std::uint64_t lastFrame = 0;
   };
-  struct Program {
-    unsigned id = 0;
-    std::map<std::string, int, std::less<>> uniforms;
-    int Uniform(const char* name);
-  };
 
   void EnsureTarget(int width, int height);
   GpuMesh& MeshFor(const std::shared_ptr<const Mesh>& mesh);
@@ -72,7 +72,7 @@ class GlBackend : public RenderBackend {
   void Present(const RenderFrame& frame, int viewportWidth, int viewportHeight);
   void Collect();
 
-  Program meshProgram_, skyProgram_, quadProgram_;
+  GlPrograms programs_;
   unsigned emptyVao_ = 0;
   unsigned instanceVbo_ = 0;
   unsigned quadVao_ = 0, quadVbo_ = 0;
