@@ -47,8 +47,10 @@ export async function startBrowser(site, { width = 540, height = 960, scale = 1 
 }
 
 // Opens the page and gathers every console error and page error into `errors`.
-// `screen` may set the viewport (puppeteer's) and the safe-area insets (CSS pixels) first, and
-// name a browser context of its own (a profile with its own IndexedDB).
+// `screen` may set the viewport (puppeteer's) and the safe-area insets (CSS pixels) first, name a
+// browser context of its own (a profile with its own IndexedDB), ask a game that drives itself to
+// run its steady frames ahead of real time (`ahead: true`, docs/web.md), and run a script of its
+// own in the page before the page's (`beforePage`).
 export async function openGame(session, query = '', errors = [], screen = {}) {
   const page = await (screen.context || session.browser).newPage();
   if (screen.viewport) await page.setViewport(screen.viewport);
@@ -61,6 +63,12 @@ export async function openGame(session, query = '', errors = [], screen = {}) {
   });
   page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
   page.on('requestfailed', (r) => errors.push(`request: ${r.url()} ${r.failure()?.errorText}`));
+  if (screen.ahead) {
+    await page.evaluateOnNewDocument(() => {
+      window.rollbridgeTest = { ahead: true };
+    });
+  }
+  if (screen.beforePage) await page.evaluateOnNewDocument(screen.beforePage);
   await page.evaluateOnNewDocument(() => {
     window.__events = [];
     window.addEventListener('rollbridge', (e) => window.__events.push(e.detail));
