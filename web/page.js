@@ -84,12 +84,16 @@
   // Browsers start sound only from a touch, click or key. Emscripten's OpenAL listens for a touch's
   // start, which Chrome does not count; every context is resumed from the events that do count,
   // and paused with the game while the tab is hidden.
+  // A test page that runs the game ahead of real time (docs/web.md) keeps its sound off: sound
+  // cannot run ahead of the clock.
+  const silent = Boolean(window.rollbridgeTest && window.rollbridgeTest.ahead);
   const audioContexts = [];
   const NativeAudioContext = window.AudioContext || window.webkitAudioContext;
   if (NativeAudioContext) {
     const Tracked = function (options) {
       const ctx = new NativeAudioContext(options);
       audioContexts.push(ctx);
+      if (silent) ctx.suspend();
       return ctx;
     };
     Tracked.prototype = NativeAudioContext.prototype;
@@ -98,6 +102,7 @@
   }
   let userStartedAudio = false;
   function startAudio() {
+    if (silent) return;
     userStartedAudio = true;
     audioContexts.forEach(function (ctx) {
       if (ctx.state === 'suspended') ctx.resume();

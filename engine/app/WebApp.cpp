@@ -38,6 +38,15 @@ constexpr double SteadyFrame = 1.0 / 60.0;
 // A frame's real time never counts for more than this: a tab that comes back, or a long stall,
 // must not make the game jump.
 constexpr double LongestFrame = 0.1;
+// A test page that runs ahead (docs/web.md) plays steady frames for this long in each animation
+// frame, however little real time has passed: the same frames, sooner.
+constexpr double AheadBudgetMs = 30.0;
+
+// NOLINTBEGIN(cppcoreguidelines-pro-type-vararg,hicpp-vararg): EM_ASM's calling convention.
+bool TestRunsAhead() {
+  return EM_ASM_INT({ return window.rollbridgeTest && window.rollbridgeTest.ahead ? 1 : 0; }) != 0;
+}
+// NOLINTEND(cppcoreguidelines-pro-type-vararg,hicpp-vararg)
 
 // NOLINTBEGIN(cppcoreguidelines-pro-type-vararg,hicpp-vararg): EM_ASM's calling convention.
 void TellPage(const char* event) {
@@ -58,6 +67,7 @@ class WebRun {
     EngineOptions eo;
     eo.seed = o.seed;
     steady_ = game_.drivesItself && game_.drivesItself();
+    ahead_ = steady_ && TestRunsAhead();
     if (steady_) {
       // Its clock follows the game's from the page's start, as a headless run's does.
       const double start = emscripten_date_now() / 1000.0;
@@ -95,8 +105,16 @@ class WebRun {
       backlog_ -= steps * SteadyFrame;
       dt = SteadyFrame;
     }
-    for (int i = 0; i < steps; ++i) {
-      if (Step(dt, i == 0)) break;
+    if (ahead_) {
+      steps = 0;
+      do {
+        ++steps;
+        if (Step(dt, steps == 1)) break;
+      } while (emscripten_get_now() - now * 1000.0 < AheadBudgetMs);
+    } else {
+      for (int i = 0; i < steps; ++i) {
+        if (Step(dt, i == 0)) break;
+      }
     }
     if (steps > 0) engine.GetModule<Renderer>().Render(canvas_->drawableWidth(), canvas_->drawableHeight());
     if (frames_ > 0 && !firstTold_) {
@@ -190,6 +208,7 @@ class WebRun {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<WebSync> sync_;
   bool steady_ = false;
+  bool ahead_ = false;
   double backlog_ = 0;
   double last_ = -1;
   double workMs_ = 0;

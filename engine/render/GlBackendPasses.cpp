@@ -25,7 +25,8 @@ void GlBackend::DrawSky(const RenderFrame& frame) {
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glUseProgram(programs_.sky.id);
-  glUniform4f(programs_.sky.Uniform("uBottom"), frame.skyBottom.r, frame.skyBottom.g, frame.skyBottom.b, 1.0f);
+  glUniform4f(programs_.sky.Uniform("uBottom"), frame.skyBottom.r, frame.skyBottom.g, frame.skyBottom.b,
+              1.0f);
   glUniform4f(programs_.sky.Uniform("uTop"), frame.skyTop.r, frame.skyTop.g, frame.skyTop.b, 1.0f);
   glUniform1f(programs_.sky.Uniform("uHeight"), static_cast<float>(frame.height));
   glBindVertexArray(emptyVao_);

@@ -9,8 +9,9 @@ const session = browserForTests({ width: 540, height: 960 });
 const errors = [];
 
 test('?autoplay=5 wins five levels, and a reload finds level 6 and the ten events', async () => {
-  const page = await openGame(session, '?autoplay=5', errors);
-  await waitForGame(page, 'autoplay-done', 15 * 60 * 1000);
+  // The same steady frames as a real-time run, played ahead of the clock.
+  const page = await openGame(session, '?autoplay=5', errors, { ahead: true });
+  await waitForGame(page, 'autoplay-done', 5 * 60 * 1000);
   const played = (await report(page)).autoplay.played;
   assert.deepEqual(played.map((l) => [l.storedLevel, l.result, l.coinsPaid]),
     [[1, 'won', 78], [2, 'won', 78], [3, 'won', 78], [4, 'won', 78], [5, 'won', 78]]);
