@@ -231,7 +231,7 @@ bool OpenAlBackend::outputRuns() {
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg,hicpp-vararg): EM_ASM's calling convention.
   return EM_ASM_INT({
            const c = AL.currentCtx;
-           return c && c.audioCtx && c.audioCtx.state == = 'running' ? 1 : 0;
+           return c && c.audioCtx && c.audioCtx.state == 'running' ? 1 : 0;
          }) != 0;
 #else
   return true;
