@@ -17,7 +17,7 @@ export const Content = join(here, '../../content');
 // Why the browser cannot run here, or null.
 export function whyNoBrowser(site) {
   if (!existsSync(ChromiumPath)) return `no Chromium at ${ChromiumPath} (scripts/install-web-deps.sh installs it)`;
-  if (!existsSync(join(site, 'rollbridge.wasm'))) return `no web build in ${site} (make web)`;
+  if (!existsSync(join(site, 'site.json'))) return `no web build in ${site} (make web)`;
   return null;
 }
 
@@ -35,9 +35,10 @@ export async function startBrowser(site, { width = 540, height = 960, scale = 1 
     executablePath: ChromiumPath, headless: true, args, userDataDir: profile,
     defaultViewport: { width, height, deviceScaleFactor: scale, hasTouch: true, isMobile: false },
   });
-  const { server, url } = await serve(site);
+  const served = await serve(site);
+  const { server, url } = served;
   return {
-    browser, url,
+    browser, url, served,
     async close() {
       await browser.close();
       server.close();
