@@ -19,11 +19,11 @@
 #include "engine/canvas/TextMesh.h"
 #include "engine/core/Engine.h"
 #include "engine/render/GlBackend.h"
-#include "engine/render/GlContext.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/desktop/GlContext.h"
 
 namespace {
 

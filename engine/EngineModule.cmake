@@ -1,14 +1,17 @@
-# engine_module(name [DEPENDS module...] [LIBS library...]): the static library engine_<name> from
-# the sources of the folder engine/<name>, linking the modules it depends on and the libraries
-# it names. A module may depend only on modules declared before it, so the order of the calls
-# is the order of the layers. Anything that does not fit stops the configure step: a module that
-# is silently left out only shows up later as a missing symbol or a test that never ran.
+# engine_module(name [DEPENDS module...] [LIBS library...] [DESKTOP folder...] [WEB folder...]): the
+# static library engine_<name> from the sources of the folder engine/<name>, linking the modules it
+# depends on and the libraries it names. DESKTOP and WEB name subfolders of it whose sources only
+# that platform builds (the browser build is the one made with Emscripten): the desktop's window
+# and the browser's canvas live side by side, and each build takes its own. A module may depend
+# only on modules declared before it, so the order of the calls is the order of the layers.
+# Anything that does not fit stops the configure step: a module that is silently left out only
+# shows up later as a missing symbol or a test that never ran.
 
 function(engine_module name)
-  cmake_parse_arguments(M "" "" "DEPENDS;LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPENDS;LIBS;DESKTOP;WEB" ${ARGN})
   if(M_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "engine module ${name}: unexpected arguments \"${M_UNPARSED_ARGUMENTS}\" "
-                        "(expected DEPENDS and LIBS)")
+                        "(expected DEPENDS, LIBS, DESKTOP and WEB)")
   endif()
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${name})
   if(NOT IS_DIRECTORY ${dir})
@@ -18,6 +21,25 @@ function(engine_module name)
   if(NOT srcs)
     message(FATAL_ERROR "engine module ${name}: no sources (*.cpp) in ${dir}")
   endif()
+  # Both platforms' folders must be there, so that a misspelt one fails on every machine, not only
+  # in the build that would have used it.
+  foreach(platform DESKTOP WEB)
+    foreach(sub IN LISTS M_${platform})
+      if(NOT IS_DIRECTORY ${dir}/${sub})
+        string(TOLOWER ${platform} which)
+        message(FATAL_ERROR "engine module ${name}: no ${which} folder ${dir}/${sub}")
+      endif()
+    endforeach()
+  endforeach()
+  if(EMSCRIPTEN)
+    set(platformDirs ${M_WEB})
+  else()
+    set(platformDirs ${M_DESKTOP})
+  endif()
+  foreach(sub IN LISTS platformDirs)
+    file(GLOB platformSrcs CONFIGURE_DEPENDS ${dir}/${sub}/*.cpp)
+    list(APPEND srcs ${platformSrcs})
+  endforeach()
   set(deps)
   foreach(d IN LISTS M_DEPENDS)
     if(NOT TARGET engine_${d})

@@ -21,14 +21,17 @@
     showError('unhandled: ' + (e.reason && e.reason.message ? e.reason.message : String(e.reason)));
   });
 
-  // The phone screen the game sees. A portrait window is the phone itself, in its own pixels; a
-  // landscape one (a desktop) shows the game's default phone. ?device=WxH chooses one.
+  // The phone screen the game sees. A window of a shape the game lays out (upright, from 3:4 to
+  // 1:3, as the game's --device takes) is the phone itself, in its own pixels; any other (a
+  // desktop's landscape window) shows the game's default phone. ?device=WxH chooses one, and the
+  // game checks it.
   const ratio = window.devicePixelRatio || 1;
   let device = params.get('device');
-  if (!device) {
+  const ownDevice = !device;
+  if (ownDevice) {
     const w = Math.round(window.innerWidth * ratio);
     const h = Math.round(window.innerHeight * ratio);
-    device = h > w ? w + 'x' + h : '1080x2340';
+    device = 3 * h >= 4 * w && h <= 3 * w ? w + 'x' + h : '1080x2340';
   }
   const size = /^(\d+)x(\d+)$/.exec(device);
   const deviceWidth = size ? Number(size[1]) : 1080;
@@ -72,14 +75,14 @@
     return w > 0 && h > 0 ? [x, y, w, h].join(',') : null;
   }
 
-  // The address's options on the game's command line; the game checks them and names a bad one.
-  const args = ['--device', device];
+  // What the page measured, then the address's options as they stand ("?seed=3"): the game reads
+  // those through its own table of options, and refuses, naming it, one it does not take.
+  const args = ownDevice ? ['--device', device] : [];
   const safe = safeArea();
   if (safe) args.push('--safe-area', safe);
-  if (params.has('autoplay')) args.push('--autoplay', '--levels', params.get('autoplay') || '1');
-  if (params.has('seed')) args.push('--seed', params.get('seed'));
-  if (params.has('seconds')) args.push('--seconds', params.get('seconds'));
-  if (params.has('strict')) args.push('--strict');
+  params.forEach(function (value, name) {
+    args.push('?' + name + (value ? '=' + value : ''));
+  });
 
   // Browsers start sound only from a touch, click or key. Emscripten's OpenAL listens for a touch's
   // start, which Chrome does not count; every context is resumed from the events that do count,

@@ -1,6 +1,6 @@
 // The saves in the browser (linked into rollbridge.js before Emscripten's runtime): the data folder
 // /rollbridge is an IDBFS mount, loaded from IndexedDB before the game starts and flushed back
-// whenever the game changed it (engine/storage/WebSync tells, once per frame at most).
+// whenever the game changed it (engine/app/web/WebSync tells, once per frame at most).
 //
 // `written` counts the changes the game made, `flushed` the last one that reached IndexedDB: a
 // write counts as done when `flushed` has caught up with it. A failed flush is reported once, and

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/core/Errors.h"
+
 namespace engine {
 
 namespace {
@@ -86,10 +88,139 @@ long long ParseInteger(const std::string& option, const std::string& value, long
   return v;
 }
 
-AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& extra) {
+bool DeviceShapeFits(int width, int height) {
+  // Integer arithmetic: 3 * 16384 is far from overflowing.
+  return 3 * height >= 4 * width && height <= 3 * width;
+}
+
+std::vector<OptionSpec> EngineOptionTable(AppOptions& o, const std::string& dataFolder) {
+  // Each value of an option is checked where it is read, so a message names the option.
+  auto folder = [](const std::string& option, std::string& to, const std::string& what) {
+    return [option, &to, what](const std::string& v) {
+      if (v.empty()) throw UsageError(option + " expects " + what);
+      to = v;
+    };
+  };
+  auto file = [](const std::string& option, std::string& to) {
+    return [option, &to](const std::string& v) {
+      if (v.empty()) throw UsageError(option + " expects a file name, got ''");
+      to = v;
+    };
+  };
+  auto set = [](bool& to) { return [&to](const std::string&) { to = true; }; };
+  std::vector<OptionSpec> table;
+  table
+      .emplace_back("--headless", "", "run without a window (fixed 1/60 s frames, simulated clock)",
+                    set(o.headless))
+      .DesktopOnly();
+  table
+      .emplace_back("--seconds", "S", "end the run after S seconds of game time",
+                    [&o](const std::string& v) { o.seconds = ParsePositiveSeconds("--seconds", v); })
+      .OnPage("seconds");
+  table
+      .emplace_back("--replay", "FILE", "play input from a replay file (JSON lines)",
+                    file("--replay", o.replay))
+      .DesktopOnly();
+  table
+      .emplace_back("--record", "FILE", "record this run's input as a replay file",
+                    file("--record", o.record))
+      .DesktopOnly();
+  table
+      .emplace_back("--report", "FILE", "write a JSON summary of the run at exit", file("--report", o.report))
+      .DesktopOnly();
+  table
+      .emplace_back("--data-dir", "DIR",
+                    "where preferences and analytics live\n(default: $XDG_DATA_HOME/" + dataFolder +
+                        " or ~/.local/share/" + dataFolder + ")",
+                    folder("--data-dir", o.dataDir, "a folder"))
+      .DesktopOnly();
+  table
+      .emplace_back("--content", "DIR", "the content folder (default: 'content' beside the executable)",
+                    folder("--content", o.contentDir, "a folder"))
+      .DesktopOnly();
+  table
+      .emplace_back("--scene", "NAME", "the scene to play, content/Scenes/NAME.json (default Main)",
+                    folder("--scene", o.scene, "the name of a scene, such as Main"))
+      .OnPage("scene");
+  table
+      .emplace_back("--watch", "",
+                    "take in scene and template files edited under the content folder\nwhile the game runs "
+                    "(their components' fields; docs/roll.md)",
+                    set(o.watch))
+      .DesktopOnly();
+  table
+      .emplace_back("--seed", "N", "seed of the random generator (default 1)",
+                    [&o](const std::string& v) {
+                      o.seed =
+                          static_cast<std::uint64_t>(ParseInteger("--seed", v, 0, 9223372036854775807LL));
+                    })
+      .OnPage("seed");
+  table
+      .emplace_back(
+          "--device", "WxH", "the phone screen to emulate, in pixels (default 1080x2340)",
+          [&o](const std::string& v) {
+            const auto n = Numbers("--device", v, 'x', 2, "WIDTHxHEIGHT such as 1080x2340");
+            if (n[0] < MinDeviceSide || n[1] < MinDeviceSide || n[0] > MaxDeviceSide || n[1] > MaxDeviceSide)
+              Bad("--device", "a size from 16x16 to 16384x16384", v);
+            // The interface is laid out for a phone held upright: a wider screen
+            // overlaps it, a much taller one makes a frame the renderer cannot hold.
+            if (!DeviceShapeFits(static_cast<int>(n[0]), static_cast<int>(n[1])))
+              Bad("--device", "an upright screen from 3:4 to 1:3 (a height from 4/3 to 3 times the width)",
+                  v);
+            o.deviceWidth = static_cast<int>(n[0]);
+            o.deviceHeight = static_cast<int>(n[1]);
+          })
+      .OnPage("device");
+  table.emplace_back(
+      "--safe-area", "X,Y,W,H", "the part of that screen free of notches, in its pixels, origin bottom left",
+      [&o](const std::string& v) {
+        const auto n =
+            Numbers("--safe-area", v, ',', 4, "X,Y,WIDTH,HEIGHT in device pixels such as 0,80,1080,2200");
+        o.safeArea = Rect{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
+                          static_cast<float>(n[3])};
+      });
+  table
+      .emplace_back("--screenshot", "FILE", "write a PNG of the frame at game time --at T",
+                    file("--screenshot", o.screenshot))
+      .DesktopOnly();
+  table
+      .emplace_back(
+          "--at", "T", "the game time of the screenshot (default: the last frame)",
+          [&o](const std::string& v) { o.screenshotAt = ParseSeconds("--at", v, "a time in seconds", true); })
+      .DesktopOnly();
+  table
+      .emplace_back("--strict", "", "exit with code 3 when any error was reported during the run",
+                    set(o.strict))
+      .OnPage("strict");
+  return table;
+}
+
+namespace {
+
+// The whole table: the engine's options, the game's, and --help last.
+std::vector<OptionSpec> FullTable(AppOptions& o, const std::string& dataFolder,
+                                  const std::vector<OptionSpec>& extra) {
+  std::vector<OptionSpec> table = EngineOptionTable(o, dataFolder);
+  table.insert(table.end(), extra.begin(), extra.end());
+  table.emplace_back("--help", "", "show this text", [&o](const std::string&) { o.help = true; });
+  return table;
+}
+
+const OptionSpec* Find(const std::vector<OptionSpec>& table, const std::string& name) {
+  for (const OptionSpec& option : table) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& extra,
+                        Platform platform) {
   AppOptions o;
+  const std::vector<OptionSpec> table = FullTable(o, "", extra);
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
+    std::string arg = args[i] == "-h" ? "--help" : args[i];
     std::optional<std::string> inlineValue;
     if (arg.rfind("--", 0) == 0) {
       const auto eq = arg.find('=');
@@ -98,87 +229,25 @@ AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<
         arg = arg.substr(0, eq);
       }
     }
-    auto value = [&]() -> std::string {
-      if (inlineValue) return *inlineValue;
-      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-      // The next option is not this one's value (`--report --seconds 1`); a value that does start
-      // with two dashes can be given as --option=value.
-      if (args[i + 1].rfind("--", 0) == 0)
-        throw UsageError(arg + " needs a value, not the option '" + args[i + 1] + "' (see --help)");
-      return args[++i];
-    };
-    // A file to read or write: never empty.
-    auto file = [&]() -> std::string {
-      std::string v = value();
-      if (v.empty()) throw UsageError(arg + " expects a file name, got ''");
-      return v;
-    };
-    auto flag = [&] {
+    const OptionSpec* option = Find(table, arg);
+    if (option == nullptr) throw UsageError("unknown option '" + args[i] + "' (see --help)");
+    if (option->desktopOnly && platform == Platform::Browser)
+      throw UsageError(arg + " is the desktop's: the browser plays in its window and keeps its saves itself");
+    if (option->valueName.empty()) {
       if (inlineValue) throw UsageError(arg + " takes no value");
-    };
-
-    if (arg == "--help" || arg == "-h") {
-      flag();
-      o.help = true;
-    } else if (arg == "--headless") {
-      flag();
-      o.headless = true;
-    } else if (arg == "--strict") {
-      flag();
-      o.strict = true;
-    } else if (arg == "--data-dir") {
-      o.dataDir = value();
-      if (o.dataDir.empty()) throw UsageError("--data-dir expects a folder");
-    } else if (arg == "--content") {
-      o.contentDir = value();
-      if (o.contentDir.empty()) throw UsageError("--content expects a folder");
-    } else if (arg == "--scene") {
-      o.scene = value();
-      if (o.scene.empty()) throw UsageError("--scene expects the name of a scene, such as Main");
-    } else if (arg == "--watch") {
-      flag();
-      o.watch = true;
-    } else if (arg == "--seed") {
-      o.seed = static_cast<std::uint64_t>(ParseInteger(arg, value(), 0, 9223372036854775807LL));
-    } else if (arg == "--seconds") {
-      o.seconds = ParsePositiveSeconds(arg, value());
-    } else if (arg == "--replay") {
-      o.replay = file();
-    } else if (arg == "--record") {
-      o.record = file();
-    } else if (arg == "--report") {
-      o.report = file();
-    } else if (arg == "--device") {
-      const std::string v = value();
-      const auto n = Numbers(arg, v, 'x', 2, "WIDTHxHEIGHT such as 1080x2340");
-      if (n[0] < 16 || n[1] < 16 || n[0] > 16384 || n[1] > 16384)
-        Bad(arg, "a size from 16x16 to 16384x16384", v);
-      o.deviceWidth = static_cast<int>(n[0]);
-      o.deviceHeight = static_cast<int>(n[1]);
-    } else if (arg == "--safe-area") {
-      const std::string v = value();
-      const auto n = Numbers(arg, v, ',', 4, "X,Y,WIDTH,HEIGHT in device pixels such as 0,80,1080,2200");
-      o.safeArea = Rect{static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
-                        static_cast<float>(n[3])};
-    } else if (arg == "--screenshot") {
-      o.screenshot = file();
-    } else if (arg == "--at") {
-      o.screenshotAt = ParseSeconds(arg, value(), "a time in seconds", true);
-    } else {
-      bool matched = false;
-      for (const auto& option : extra) {
-        if (option.name != arg) continue;
-        matched = true;
-        if (option.valueName.empty()) {
-          flag();
-          option.apply("");
-        } else {
-          option.apply(value());
-        }
-        break;
-      }
-      if (!matched) throw UsageError("unknown option '" + args[i] + "' (see --help)");
+      option->apply("");
+      continue;
     }
+    if (inlineValue) {
+      option->apply(*inlineValue);
+      continue;
+    }
+    if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+    // The next option is not this one's value (`--report --seconds 1`); a value that does start
+    // with two dashes can be given as --option=value.
+    if (args[i + 1].rfind("--", 0) == 0)
+      throw UsageError(arg + " needs a value, not the option '" + args[i + 1] + "' (see --help)");
+    option->apply(args[++i]);
   }
   if (o.safeArea) {
     const Rect& s = *o.safeArea;
@@ -194,37 +263,73 @@ AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<
 
 std::string UsageText(const std::string& program, const std::string& summary, const std::string& dataFolder,
                       const std::vector<OptionSpec>& extra) {
+  AppOptions unused;
+  const std::vector<OptionSpec> table = FullTable(unused, dataFolder, extra);
   std::ostringstream s;
-  s << "Usage: " << program << " [options]\n"
-    << summary << "\n\n"
-    << "Options:\n"
-    << "  --headless            run without a window (fixed 1/60 s frames, simulated clock)\n"
-    << "  --seconds S           end the run after S seconds of game time\n"
-    << "  --replay FILE         play input from a replay file (JSON lines)\n"
-    << "  --record FILE         record this run's input as a replay file\n"
-    << "  --report FILE         write a JSON summary of the run at exit\n"
-    << "  --data-dir DIR        where preferences and analytics live\n"
-    << "                        (default: $XDG_DATA_HOME/" << dataFolder << " or ~/.local/share/"
-    << dataFolder << ")\n"
-    << "  --content DIR         the content folder (default: 'content' beside the executable)\n"
-    << "  --scene NAME          the scene to play, content/Scenes/NAME.json (default Main)\n"
-    << "  --watch               take in scene and template files edited under the content folder\n"
-    << "                        while the game runs (their components' fields; docs/roll.md)\n"
-    << "  --seed N              seed of the random generator (default 1)\n"
-    << "  --device WxH          the phone screen to emulate, in pixels (default 1080x2340)\n"
-    << "  --safe-area X,Y,W,H   the part of that screen free of notches, in its pixels, origin bottom left\n"
-    << "  --screenshot FILE     write a PNG of the frame at game time --at T\n"
-    << "  --at T                the game time of the screenshot (default: the last frame)\n"
-    << "  --strict              exit with code 3 when any error was reported during the run\n";
-  for (const auto& option : extra) {
+  s << "Usage: " << program << " [options]\n" << summary << "\n\nOptions:\n";
+  std::vector<std::string> page;
+  for (const OptionSpec& option : table) {
     std::string left = option.name + (option.valueName.empty() ? "" : " " + option.valueName);
     if (left.size() < 22) left.resize(22, ' ');
-    s << "  " << left << option.help << "\n";
+    std::string help = option.help;
+    for (std::size_t nl = help.find('\n'); nl != std::string::npos; nl = help.find('\n', nl + 1))
+      help.insert(nl + 1, std::string(24, ' '));
+    s << "  " << left << help << "\n";
   }
-  s << "  --help                show this text\n\n"
-    << "Exit codes: 0 done, 1 cannot start (no display, missing content), 2 bad command line, 3 errors under "
+  s << "\nExit codes: 0 done, 1 cannot start (no display, missing content), 2 bad command line, 3 errors "
+       "under "
        "--strict.\n";
+  s << "In a browser, the page's address takes:";
+  for (const OptionSpec& option : table) {
+    if (option.address.empty()) continue;
+    const OptionSpec* valued = option.addressValue.empty() ? &option : Find(table, option.addressValue);
+    s << " ?" << option.address
+      << (valued == nullptr || valued->valueName.empty() ? "" : "=" + valued->valueName);
+  }
+  s << "\n";
   return s.str();
+}
+
+std::vector<std::string> AddressArguments(const std::vector<std::string>& addressOptions,
+                                          const std::vector<OptionSpec>& extra) {
+  AppOptions unused;
+  const std::vector<OptionSpec> table = FullTable(unused, "", extra);
+  std::string taken;
+  for (const OptionSpec& option : table) {
+    if (!option.address.empty()) taken += (taken.empty() ? "?" : ", ?") + option.address;
+  }
+  std::vector<std::string> args;
+  for (const std::string& given : addressOptions) {
+    const auto eq = given.find('=');
+    const std::string name = given.substr(0, eq);
+    const std::string value = eq == std::string::npos ? "" : given.substr(eq + 1);
+    const OptionSpec* option = nullptr;
+    for (const OptionSpec& o : table) {
+      if (!o.address.empty() && o.address == name) option = &o;
+    }
+    if (option == nullptr) {
+      const OptionSpec* desktop = Find(table, "--" + name);
+      std::string message = "?";
+      if (desktop != nullptr && desktop->desktopOnly) {
+        message.append(name).append(" is the desktop's ").append(desktop->name);
+        message += ": the browser plays in its window";
+      } else {
+        message = "unknown page option '?";
+        message.append(ShortenMessage(name, 40)).append("'");
+      }
+      throw UsageError(message.append(" (the page takes ").append(taken).append(")"));
+    }
+    if (option->valueName.empty()) {
+      args.push_back(option->name);
+      if (value.empty()) continue;
+      if (option->addressValue.empty()) throw UsageError("?" + name + " takes no value");
+      args.push_back(option->addressValue + "=" + value);
+    } else {
+      if (value.empty()) throw UsageError("?" + name + " needs a value (" + option->name + ")");
+      args.push_back(option->name + "=" + value);
+    }
+  }
+  return args;
 }
 
 }  // namespace engine

@@ -82,9 +82,12 @@ nlohmann::json AutoplayLevel::ToJson() const {
 }
 
 void Autoplay::AddTo(engine::GameDescription& game) {
-  game.options.push_back({"--autoplay", "",
-                          "play by itself: the best swipes for each level, then the result button",
-                          [this](const std::string&) { enabled_ = true; }});
+  // In a browser, ?autoplay=5 is --autoplay --levels 5.
+  game.options
+      .emplace_back("--autoplay", "",
+                    "play by itself: the best swipes for each level, then the result button",
+                    [this](const std::string&) { enabled_ = true; })
+      .OnPage("autoplay", "--levels");
   game.options.push_back({"--levels", "N", "with --autoplay: how many levels to play in a row (default 1)",
                           [this](const std::string& value) {
                             levels_ = static_cast<int>(engine::ParseInteger("--levels", value, 1, 1'000'000));

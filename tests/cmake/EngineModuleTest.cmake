@@ -17,6 +17,8 @@ set(cases
   "folder without sources|math|nav|engine_module(math)\nengine_module(nav DEPENDS math)|engine module nav: no sources"
   "unknown dependency|core||engine_module(core DEPENDS math)|engine module core: depends on \"math\""
   "dependency declared later|math,core||engine_module(core DEPENDS math)\nengine_module(math)|engine module core: depends on \"math\""
+  "platform folders|app,app/desktop,app/web||engine_module(app DESKTOP desktop WEB web)|"
+  "platform folder missing|app,app/desktop||engine_module(app DESKTOP desktop WEB web)|engine module app: no web folder"
   "misspelt keyword|math,core||engine_module(math)\nengine_module(core DEPEND math)|engine module core: unexpected arguments")
 
 set(failures 0)

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/app/SdlWindow.h"
+#include "engine/app/desktop/SdlWindow.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"

@@ -18,12 +18,12 @@
 #include "engine/canvas/CanvasComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/render/GlBackend.h"
-#include "engine/render/GlContext.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/desktop/GlContext.h"
 #include "engine/resources/Content.h"
 #include "support/Harness.h"
 

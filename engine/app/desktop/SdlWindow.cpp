@@ -1,4 +1,4 @@
-#include "engine/app/SdlWindow.h"
+#include "engine/app/desktop/SdlWindow.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

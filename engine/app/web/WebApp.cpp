@@ -1,13 +1,15 @@
-// The program around the engine in a browser; compiled by the web build only, in place of App.cpp
-// (the desktop sees an empty file). The same options and set-up as the desktop's window, but the
-// browser drives the frames: each animation frame runs one engine frame and draws it, nothing
-// blocks and nothing sleeps. A hidden tab gets no frames: the game pauses.
+// The browser's shell around the application core (engine/app/AppCore): the page's canvas, its
+// messages and its calls. Built by the browser build only (engine/CMakeLists.txt picks the
+// platform's folder; the guard keeps tools that read every file, clang-tidy, quiet on the
+// desktop). The browser drives the frames: each animation frame runs one engine frame and draws
+// it, nothing blocks and nothing sleeps. A hidden tab gets no frames: the game pauses.
 #ifdef __EMSCRIPTEN__
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,15 +17,12 @@
 #include <utility>
 
 #include "engine/app/App.h"
-#include "engine/app/Modules.h"
-#include "engine/app/RunReport.h"
-#include "engine/app/WebCanvas.h"
+#include "engine/app/AppCore.h"
+#include "engine/app/web/WebCanvas.h"
+#include "engine/app/web/WebSync.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
-#include "engine/resources/Content.h"
-#include "engine/storage/Analytics.h"
-#include "engine/storage/WebSync.h"
 
 namespace engine {
 
@@ -60,40 +59,31 @@ void TellPage(const char* event) {
 
 class WebRun {
  public:
-  WebRun(GameDescription game, AppContext context) : game_(std::move(game)), context_(std::move(context)) {}
+  WebRun(const GameDescription& game, AppContext context) : core_(game, std::move(context)) {}
 
   void Start() {
-    const AppOptions& o = context_.options;
-    EngineOptions eo;
-    eo.seed = o.seed;
-    steady_ = game_.drivesItself && game_.drivesItself();
+    steady_ = core_.DrivesItself();
     ahead_ = steady_ && TestRunsAhead();
+    std::function<double()> clock;
     if (steady_) {
       // Its clock follows the game's from the page's start, as a headless run's does.
       const double start = emscripten_date_now() / 1000.0;
-      eo.wallClock = [this, start] { return start + (engine_ ? engine_->time().unscaledTime : 0.0); };
+      clock = [this, start] {
+        return start + (core_.hasEngine() ? core_.engine().time().unscaledTime : 0.0);
+      };
     }
-    engine_ = std::make_unique<Engine>(std::move(eo));
-    Engine& engine = *engine_;
-    engine.screen().SetDevice(o.deviceWidth, o.deviceHeight,
-                              o.safeArea.value_or(Rect{0, 0, static_cast<float>(o.deviceWidth),
-                                                       static_cast<float>(o.deviceHeight)}));
+    core_.CreateEngine(std::move(clock));
     canvas_ = std::make_unique<WebCanvas>("#canvas");
-    RegisterEngineComponents();
-    if (game_.registerComponents) game_.registerComponents();
-    InstallModules(engine, context_, true);
-    if (auto* analytics = engine.FindModule<Analytics>())
-      analytics->SetEventsKept(AppOptions::ReportedEvents);
-    if (game_.onEngineReady) game_.onEngineReady(engine, context_);
-    sync_ = std::make_unique<WebSync>(context_.dataDir);
-    engine.scene().Load(engine.GetModule<Content>().LoadScene(game_.bootScene));
+    core_.Install(true);
+    sync_ = std::make_unique<WebSync>(core_.context().dataDir);
+    core_.LoadScene();
   }
 
   void Frame() {
     const double now = emscripten_get_now() / 1000.0;
     const double real = last_ < 0 ? SteadyFrame : std::clamp(now - last_, 0.0, LongestFrame);
     last_ = now;
-    Engine& engine = *engine_;
+    Engine& engine = core_.engine();
     canvas_->FitToPage();
     // A game that drives itself plays the headless runs' steady frames, as many as the real time
     // asks: its figures do not hang on the machine's speed, and it keeps pace where it can.
@@ -117,7 +107,7 @@ class WebRun {
       }
     }
     if (steps > 0) engine.GetModule<Renderer>().Render(canvas_->drawableWidth(), canvas_->drawableHeight());
-    if (frames_ > 0 && !firstTold_) {
+    if (core_.frames() > 0 && !firstTold_) {
       firstTold_ = true;
       TellPage("first-frame");
     }
@@ -140,16 +130,16 @@ class WebRun {
   // Holds the game at game time `seconds`, its frame left on the canvas, until resumed.
   void PauseAt(double seconds) { pauseAt_ = seconds; }
 
-  int DrawCalls() { return engine_->GetModule<Renderer>().drawCalls(); }
+  int DrawCalls() { return core_.engine().GetModule<Renderer>().drawCalls(); }
   // How long the last frame took to run and draw, in milliseconds (the GPU may still be drawing).
   double WorkMs() const { return workMs_; }
 
-  const std::string& program() const { return game_.program; }
+  const std::string& program() const { return core_.game().program; }
 
   // What `--report` writes on the desktop.
   std::string Report() {
-    Engine& engine = *engine_;
-    nlohmann::json r = RunReport(engine, frames_, game_);
+    Engine& engine = core_.engine();
+    nlohmann::json r = core_.Report();
     // What the page shows, for its tests: the frame's draw calls, size and interface texts.
     Renderer& renderer = engine.GetModule<Renderer>();
     r["drawCalls"] = renderer.drawCalls();
@@ -170,24 +160,20 @@ class WebRun {
 
   // One engine frame of `dt` real seconds, shortened to end at a stop; true when it reached one.
   bool Step(double dt, bool drainInput) {
-    Engine& engine = *engine_;
-    const AppOptions& o = context_.options;
+    Engine& engine = core_.engine();
     const double scale = engine.time().timeScale;
-    for (const std::optional<double>& at : {o.seconds, pauseAt_}) {
+    for (const std::optional<double>& at : {core_.options().seconds, pauseAt_}) {
       if (at && scale > 0.0) dt = std::min(dt, std::max(0.0, *at - engine.time().time) / scale);
     }
-    Input& input = engine.GetModule<Input>();
-    input.BeginFrame();
+    Input& input = core_.BeginFrame();
     if (drainInput) canvas_->DrainEvents(input, engine.screen());
-    if (game_.beforeFrame) game_.beforeFrame(engine);
-    engine.Frame(dt);
-    ++frames_;
+    core_.Advance(dt);
     sync_->AfterFrame();
-    if (!doneTold_ && game_.drivesItself && game_.drivesItself() && game_.done && game_.done(engine)) {
+    if (!doneTold_ && core_.DrivesItself() && core_.GameDone()) {
       doneTold_ = true;
       TellPage("autoplay-done");
     }
-    if (Finished()) {
+    if (core_.StopAsked()) {
       stopped_ = Stop::Finished;
     } else if (pauseAt_ && engine.time().time + 1e-9 >= *pauseAt_) {
       pauseAt_.reset();
@@ -196,16 +182,8 @@ class WebRun {
     return stopped_ != Stop::No;
   }
 
-  bool Finished() {
-    const AppOptions& o = context_.options;
-    if (o.strict && engine_->errors().total() > 0) return true;
-    return o.seconds && engine_->time().time + 1e-9 >= *o.seconds;
-  }
-
-  GameDescription game_;
-  AppContext context_;
   std::unique_ptr<WebCanvas> canvas_;  // outlives the engine, whose renderer holds GL objects
-  std::unique_ptr<Engine> engine_;
+  AppCore core_;
   std::unique_ptr<WebSync> sync_;
   bool steady_ = false;
   bool ahead_ = false;
@@ -215,7 +193,6 @@ class WebRun {
   std::optional<double> pauseAt_;
   Stop stopped_ = Stop::No;
   bool firstTold_ = false;
-  std::uint64_t frames_ = 0;
   bool doneTold_ = false;
 };
 
@@ -249,24 +226,16 @@ int RunApp(int argc, char** argv, const GameDescription& game) {
   std::vector<std::string> args(argv + 1, argv + argc);
   AppContext context;
   try {
-    context.options = ParseOptions(args, game.options);
-    context.options.reportOnRequest = true;
-    if (game.checkOptions) game.checkOptions(context.options);
-    const AppOptions& o = context.options;
-    if (o.headless || !o.replay.empty() || !o.record.empty() || !o.report.empty() || !o.screenshot.empty())
-      throw UsageError(
-          "the browser plays in its window: --headless, --replay, --record, --report and --screenshot are "
-          "the desktop's");
+    context.options = ReadOptions(args, game, Platform::Browser);
   } catch (const UsageError& e) {
     std::cerr << game.program << ": " << e.what() << "\n";
     TellPage("failed");
     return 2;
   }
-  context.contentDir = context.options.contentDir.empty() ? std::filesystem::path("/content")
-                                                          : std::filesystem::path(context.options.contentDir);
-  // Where the page mounts IndexedDB's copy of the saves (web/storage.js).
-  context.dataDir = context.options.dataDir.empty() ? std::filesystem::path("/" + game.dataFolder)
-                                                    : std::filesystem::path(context.options.dataDir);
+  // The page's file system: the content packed with the program, and the saves where the page
+  // mounts IndexedDB's copy of them (web/storage.js).
+  context.contentDir = "/content";
+  context.dataDir = "/" + game.dataFolder;
   context.lockFile = game.dataFolder + ".lock";
   try {
     theRun = new WebRun(game, context);  // NOLINT(cppcoreguidelines-owning-memory): lives as long as the page

@@ -1,4 +1,4 @@
-#include "engine/render/GlContext.h"
+#include "engine/render/desktop/GlContext.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>

@@ -1,7 +1,7 @@
 // The browser's window; compiled by the web build only (the desktop sees an empty file).
 #ifdef __EMSCRIPTEN__
 
-#include "engine/app/WebCanvas.h"
+#include "engine/app/web/WebCanvas.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>

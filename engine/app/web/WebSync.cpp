@@ -1,7 +1,7 @@
 // Saves in the browser; compiled by the web build only (the desktop sees an empty file).
 #ifdef __EMSCRIPTEN__
 
-#include "engine/storage/WebSync.h"
+#include "engine/app/web/WebSync.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>

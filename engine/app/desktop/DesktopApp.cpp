@@ -11,18 +11,15 @@
 #include <thread>
 #include <utility>
 
-#include "engine/app/Modules.h"
-#include "engine/app/RunReport.h"
-#include "engine/app/SdlWindow.h"
+#include "engine/app/AppCore.h"
+#include "engine/app/desktop/SdlWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/Replay.h"
 #include "engine/input/ReplayRecorder.h"
-#include "engine/render/GlContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/desktop/GlContext.h"
 #include "engine/resources/Assets.h"
-#include "engine/resources/Content.h"
-#include "engine/resources/ContentWatch.h"
 #include "engine/storage/Analytics.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/OutputFile.h"
@@ -41,21 +38,15 @@ namespace {
 constexpr double HeadlessFrame = 1.0 / 60.0;
 constexpr double HeadlessEpoch = 1767225600.0;  // 2026-01-01 00:00 UTC: headless dates never vary
 
+// The desktop's run: a window (or none, headless), replays and recordings, a screenshot, the
+// report's file, the saves' last chance, and the exit code.
 class Run {
  public:
-  Run(const GameDescription& game, AppContext context) : game_(game), context_(std::move(context)) {}
+  Run(const GameDescription& game, AppContext context) : game_(game), core_(game, std::move(context)) {}
 
   int Execute() {
-    const AppOptions& o = context_.options;
-    EngineOptions eo;
-    eo.seed = o.seed;
-    engine_ = std::make_unique<Engine>(std::move(eo));
-    Engine& engine = *engine_;
-    if (o.headless) engine.UseSimulatedClock(HeadlessEpoch);
-
-    engine.screen().SetDevice(o.deviceWidth, o.deviceHeight,
-                              o.safeArea.value_or(Rect{0, 0, static_cast<float>(o.deviceWidth),
-                                                       static_cast<float>(o.deviceHeight)}));
+    const AppOptions& o = core_.options();
+    Engine& engine = core_.CreateEngine({}, o.headless ? std::optional<double>(HeadlessEpoch) : std::nullopt);
     if (!o.headless) {
       try {
         window_ = std::make_unique<SdlWindow>(game_.title, o.deviceWidth, o.deviceHeight);
@@ -77,22 +68,10 @@ class Run {
       }
     }
 
-    RegisterEngineComponents();
-    if (game_.registerComponents) game_.registerComponents();
-    InstallModules(engine, context_, window_ != nullptr || offscreen_ != nullptr);
-    // The report is all that reads the run's events back: without one none is kept in memory,
-    // with one the newest ReportedEvents.
-    if (auto* analytics = engine.FindModule<Analytics>())
-      analytics->SetEventsKept(o.KeepsReport() ? AppOptions::ReportedEvents : 0);
-    if (o.watch) StartWatch();
-    if (game_.onEngineReady) game_.onEngineReady(engine, context_);
-
+    core_.Install(window_ != nullptr || offscreen_ != nullptr);
     if (!o.replay.empty()) replay_ = Replay::Load(o.replay);
     if (!o.record.empty()) recorder_ = std::make_unique<ReplayRecorder>(o.record, game_.title);
-
-    // An unknown scene is a missing file, named in the message; the run stops with exit code 1.
-    const std::string scene = o.scene.empty() ? game_.bootScene : "Scenes/" + o.scene;
-    engine.scene().Load(engine.GetModule<Content>().LoadScene(scene));
+    core_.LoadScene();
 
     Loop();
     if (recorder_) recorder_->Finish(engine.time().unscaledTime);
@@ -110,26 +89,21 @@ class Run {
 
  private:
   bool Finished() {
-    const AppOptions& o = context_.options;
-    Engine& engine = *engine_;
-    if (o.strict && engine.errors().total() > 0) return true;
-    if (o.seconds) return engine.time().time + 1e-9 >= *o.seconds;
-    if (!o.headless) return false;
+    const AppOptions& o = core_.options();
+    if (core_.StopAsked()) return true;
+    if (o.seconds || !o.headless) return false;
     const bool inputDone = !replay_ || replay_->finished();
-    const bool gameDone = !game_.drivesItself || !game_.drivesItself() || (game_.done && game_.done(engine));
-    return inputDone && gameDone;
+    return inputDone && core_.GameDone();
   }
 
   void Loop() {
-    Engine& engine = *engine_;
-    Input& input = engine.GetModule<Input>();
+    Engine& engine = core_.engine();
     Renderer& renderer = engine.GetModule<Renderer>();
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!Finished()) {
       double dt = HeadlessFrame;
-      if (watch_) watch_->Poll();
-      input.BeginFrame();
+      Input& input = core_.BeginFrame();
       if (window_) {
         if (!window_->PumpEvents(input, engine.screen())) break;
         window_->SetSwapInterval(engine.screen().vSyncCount > 0 ? 1 : 0);
@@ -141,37 +115,27 @@ class Run {
       const Vec2 screenSize(static_cast<float>(engine.screen().width),
                             static_cast<float>(engine.screen().height));
       if (replay_) replay_->ApplyFrame(frameEnd, screenSize, input);
-      if (game_.beforeFrame) game_.beforeFrame(engine);
-      if (recorder_) recorder_->RecordFrame(frameEnd, input);
-      engine.Frame(dt);
-      ++frames_;
+      core_.Advance(dt, [&] {
+        if (recorder_) recorder_->RecordFrame(frameEnd, input);
+      });
       if (window_) {
         renderer.Render(window_->drawableWidth(), window_->drawableHeight());
         window_->Present();
       }
-      const auto& at = context_.options.screenshotAt;
-      if (!context_.options.screenshot.empty() && !screenshotTaken_ && at &&
-          engine.time().time + 1e-9 >= *at) {
+      const AppOptions& o = core_.options();
+      if (!o.screenshot.empty() && !screenshotTaken_ && o.screenshotAt &&
+          engine.time().time + 1e-9 >= *o.screenshotAt) {
         TakeScreenshot();
       }
       if (window_) Pace(last);
     }
   }
 
-  // Before anything is loaded: the watch keeps every scene and template file built from then on.
-  void StartWatch() {
-    std::string problem;
-    Engine& engine = *engine_;
-    watch_ = std::make_unique<ContentWatch>(engine, engine.GetModule<Content>(),
-                                            WatchFolder(context_.contentDir, problem));
-    if (!problem.empty()) engine.Report(nullptr, "watch", problem + "; edits are not taken in");
-  }
-
   void TakeScreenshot() {
     screenshotTaken_ = true;
-    Renderer& renderer = engine_->GetModule<Renderer>();
+    Renderer& renderer = core_.engine().GetModule<Renderer>();
     if (!window_) renderer.Render(0, 0);
-    const std::string& path = context_.options.screenshot;
+    const std::string& path = core_.options().screenshot;
     std::string error;
     try {
       const std::vector<std::uint8_t> png = EncodePng(renderer.CapturePixels());
@@ -188,7 +152,7 @@ class Run {
   // The last chance for a save or an analytics line that failed to be written; what is still not
   // on disk counts as an error of the run.
   void SaveStorage() {
-    Engine& engine = *engine_;
+    Engine& engine = core_.engine();
     if (auto* prefs = engine.FindModule<Preferences>()) {
       if (std::string unsaved = prefs->Save(); !unsaved.empty())
         engine.Report(nullptr, "preferences", unsaved);
@@ -201,7 +165,7 @@ class Run {
 
   // Holds the window to the frame rate the game asked for.
   void Pace(std::chrono::steady_clock::time_point frameStart) {
-    const int fps = engine_->screen().targetFrameRate;
+    const int fps = core_.engine().screen().targetFrameRate;
     if (fps <= 0) return;
     const auto budget = std::chrono::duration<double>(1.0 / fps);
     const auto spent = std::chrono::steady_clock::now() - frameStart;
@@ -209,9 +173,9 @@ class Run {
   }
 
   void WriteReport() {
-    const std::string& path = context_.options.report;
+    const std::string& path = core_.options().report;
     if (path.empty()) return;
-    const nlohmann::json r = RunReport(*engine_, frames_, game_);
+    const nlohmann::json r = core_.Report();
     if (std::string error = WriteOutputFile(path, r.dump(2) + "\n"); !error.empty()) {
       std::cerr << game_.program << ": cannot write the report to " << path << ": " << error << "\n";
       reportFailed_ = true;
@@ -219,17 +183,14 @@ class Run {
   }
 
   const GameDescription& game_;
-  AppContext context_;
   std::unique_ptr<SdlWindow> window_;  // outlives the engine, whose renderer holds GL objects
   std::unique_ptr<OffscreenGlContext> offscreen_;
   bool screenshotTaken_ = false;
   bool screenshotFailed_ = false;
   bool reportFailed_ = false;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<ContentWatch> watch_;  // goes before the engine it edits
+  AppCore core_;
   std::optional<Replay> replay_;
   std::unique_ptr<ReplayRecorder> recorder_;
-  std::uint64_t frames_ = 0;
 };
 
 }  // namespace
@@ -238,8 +199,7 @@ int RunApp(int argc, char** argv, const GameDescription& game) {
   std::vector<std::string> args(argv + 1, argv + argc);
   AppContext context;
   try {
-    context.options = ParseOptions(args, game.options);
-    if (game.checkOptions) game.checkOptions(context.options);
+    context.options = ReadOptions(args, game, Platform::Desktop);
   } catch (const UsageError& e) {
     std::cerr << game.program << ": " << e.what() << "\n";
     return 2;
