@@ -6,8 +6,6 @@ if(NOT ROLLBRIDGE_SANITIZE)
   foreach(name menu page swipe sound saves offline)
     add_test(NAME web.${name}
       COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-web.sh ${PROJECT_SOURCE_DIR}/web/test/${name}.test.mjs)
-    set_tests_properties(web.${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 PROCESSORS 2)
+    set_tests_properties(web.${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
   endforeach()
-  # A swipe is a quick gesture: the finger's two frames must not wait behind other tests.
-  set_tests_properties(web.swipe PROPERTIES RUN_SERIAL ON)
 endif()

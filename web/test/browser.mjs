@@ -103,20 +103,17 @@ export function nextFrame(page) {
   return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
 }
 
-// A horizontal touch swipe through the DevTools protocol, from x0 to x1 at height y (CSS pixels).
-// The finger comes down in one frame and has moved and lifted by the next: the quickest swipe a
-// frame can tell, since the page's frames are slow in software WebGL and a swipe must be over
-// within 0.3 s.
-// `afterDown` runs once the finger is down (a held game is let go there).
-export async function swipe(page, x0, x1, y, afterDown = async () => {}) {
+// A horizontal touch swipe through the DevTools protocol, from x0 to x1 at height y (CSS pixels): a
+// flick of 0.1 s by its events' own times (the protocol takes its time to deliver each event, a
+// player's finger does not), the finger's touch-down, move and lift sent one after the other.
+// `beforeSwipe` runs first (a held game is let go there).
+export async function swipe(page, x0, x1, y, beforeSwipe = async () => {}) {
   const client = await page.createCDPSession();
   const point = (x) => [{ x, y, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
-  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(x0) });
-  await afterDown();
-  await nextFrame(page);
-  await Promise.all([
-    client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(x1) }),
-    client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }),
-  ]);
+  await beforeSwipe();
+  const t0 = Date.now() / 1000 - 0.2;
+  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(x0), timestamp: t0 });
+  await client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(x1), timestamp: t0 + 0.05 });
+  await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [], timestamp: t0 + 0.1 });
   await client.detach();
 }

@@ -54,6 +54,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
   p.id = EngineButton(e->button);
   p.clientX = static_cast<double>(e->clientX);
   p.clientY = static_cast<double>(e->clientY);
+  p.timestamp = e->timestamp;
   canvas->Queue(std::move(p));
   // Presses on the canvas are the game's (no text selection, no drag); moves and releases are
   // watched on the whole window so that a drag ending off the canvas still ends.
@@ -75,6 +76,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     p.phase = phase;
     p.clientX = static_cast<double>(t.clientX);
     p.clientY = static_cast<double>(t.clientY);
+    p.timestamp = e->timestamp;
     canvas->Queue(std::move(p));
   }
   // Taken from the page: no scrolling, no pinch zoom, no mouse events made up from the touch.
@@ -158,6 +160,11 @@ void WebCanvas::FitToPage() {
 }
 
 void WebCanvas::DrainEvents(Input& input, const Screen& screen) {
+  // When each event happened on the input's clock: as long ago as the browser stamped it, so that a
+  // swipe lasts as long as the finger took, not as long as the frames that carried it.
+  const double now = input.Now();
+  const double pageNow = emscripten_get_now();
+  const auto when = [&](const Pending& p) { return now - std::max(0.0, pageNow - p.timestamp) / 1000.0; };
   // The canvas shows the whole game screen (the page keeps its shape): scale, and turn y upwards.
   const auto toGame = [&](const Pending& p) {
     const double x = (p.clientX - left_) * screen.width / cssWidth_;
@@ -167,16 +174,16 @@ void WebCanvas::DrainEvents(Input& input, const Screen& screen) {
   for (const Pending& p : pending_) {
     switch (p.kind) {
       case Kind::MouseDown:
-        input.PressMouse(p.id, toGame(p));
+        input.PressMouse(p.id, toGame(p), when(p));
         break;
       case Kind::MouseUp:
-        input.ReleaseMouse(p.id, toGame(p));
+        input.ReleaseMouse(p.id, toGame(p), when(p));
         break;
       case Kind::MouseMove:
-        input.MoveMouse(toGame(p));
+        input.MoveMouse(toGame(p), when(p));
         break;
       case Kind::Touch:
-        input.TouchEvent(p.id, p.phase, toGame(p));
+        input.TouchEvent(p.id, p.phase, toGame(p), when(p));
         break;
       case Kind::Key:
         input.PressKey(p.key);

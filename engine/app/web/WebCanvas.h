@@ -40,6 +40,7 @@ class WebCanvas {
     int id = 0;  // mouse button, or finger
     TouchPhase phase = TouchPhase::Began;
     double clientX = 0, clientY = 0;  // CSS pixels from the page's top left
+    double timestamp = 0;             // the event's, milliseconds on performance.now()'s clock
     std::string key;
   };
   void Queue(Pending event) { pending_.push_back(std::move(event)); }
