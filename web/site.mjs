@@ -8,7 +8,8 @@
 //   worker, keeps this build's files for playing offline (its version is the build's hash);
 // - each compressible file also lies beside itself as .br and .gz, which web/serve.mjs sends to a
 //   browser that takes them;
-// - site.json lists all of it for the tests and the bench; files of earlier builds are removed.
+// - site.json lists all of it for the tests and the bench; files of earlier builds are removed,
+//   anything else in the site folder (another page and its files) is left as it is.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync, readdirSync, rmSync, mkdirSync, existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -61,7 +62,8 @@ export function buildSite(programDir, iconsDir, siteDir, { pageDir = here, quali
   });
   files['manifest.webmanifest'] = put('manifest.webmanifest', Buffer.from(manifestOf(icons)));
 
-  const version = hashOf(Buffer.from(JSON.stringify(files)));
+  const workerSource = readFileSync(join(pageDir, 'sw.js'), 'utf8');
+  const version = hashOf(Buffer.from(JSON.stringify(files) + workerSource));
   const load = { js: files['rollbridge.js'], wasm: files['rollbridge.wasm'], data: files['rollbridge.data'],
     sizes: { wasm: sizes['rollbridge.wasm'], data: sizes['rollbridge.data'] }, version };
   let page = readFileSync(join(pageDir, 'index.html'), 'utf8');
@@ -69,7 +71,7 @@ export function buildSite(programDir, iconsDir, siteDir, { pageDir = here, quali
   page = page.replace('<!-- the build\'s files -->',
     `<script id="build" type="application/json">${JSON.stringify(load)}</script>`);
   out.set('index.html', Buffer.from(page));
-  const worker = readFileSync(join(pageDir, 'sw.js'), 'utf8')
+  const worker = workerSource
     .replace("'__VERSION__'", JSON.stringify(version))
     .replace('[/* __FILES__ */]', JSON.stringify(Object.values(files)));
   out.set('sw.js', Buffer.from(worker));
@@ -84,8 +86,10 @@ export function buildSite(programDir, iconsDir, siteDir, { pageDir = here, quali
     compressed.set(name + '.gz', gzipSync(bytes, { level: quality >= 9 ? 9 : 1 }));
   }
   const all = new Map([...out, ...compressed]);
+  // Earlier builds' files go; whatever else the site holds (other pages) is left alone.
+  const ours = /^(rollbridge|page|boot|icon-\d+|manifest)\.[0-9a-f]{10}\.[a-z]+(\.br|\.gz)?$/;
   for (const name of readdirSync(siteDir)) {
-    if (name !== 'site.json' && !all.has(name)) rmSync(join(siteDir, name), { recursive: true, force: true });
+    if (ours.test(name) && !all.has(name)) rmSync(join(siteDir, name), { force: true });
   }
   for (const [name, bytes] of all) {
     const path = join(siteDir, name);

@@ -3,8 +3,9 @@
 // page's carries its content's hash, so a build's files are only ever its own.
 //   - installing caches the page and every file of its build, in a cache named by the version;
 //   - activating removes every other build's cache, so old and new files are never mixed;
-//   - the page itself is asked of the network first (a new build shows as soon as it is served)
-//     and comes from the cache when there is no network; every other file comes from the cache.
+//   - the build's own files come from the cache; the page, and whatever else the site serves (other
+//     pages and their files), are asked of the network first (a new build shows as soon as it is
+//     served), and a copy is kept for when there is no network.
 'use strict';
 const Version = '__VERSION__';
 const Files = [/* __FILES__ */];
@@ -20,13 +21,28 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
+// A copy from the network, kept for when there is none; the cache's copy without a network.
+function fresh(request) {
+  return fetch(request).then((response) => {
+    if (response.ok) {
+      const copy = response.clone();
+      caches.open(Cache).then((cache) => cache.put(request, copy));
+    }
+    return response;
+  }).catch(() => caches.open(Cache).then((cache) => cache.match(request, { ignoreSearch: true }))
+    .then((kept) => kept || Response.error()));
+}
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  if (request.mode === 'navigate') {
-    event.respondWith(fetch(request).catch(() => caches.open(Cache).then((cache) => cache.match('./'))
-      .then((page) => page || Response.error())));
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
+  const name = url.pathname.slice(url.pathname.lastIndexOf('/') + 1);
+  // The build's own files never change under their names; anything else the site holds (the page,
+  // other pages and their files) is asked of the network first.
+  if (request.mode !== 'navigate' && Files.includes(name)) {
+    event.respondWith(caches.open(Cache).then((cache) => cache.match(request)).then((hit) => hit || fetch(request)));
     return;
   }
-  event.respondWith(caches.open(Cache).then((cache) => cache.match(request)).then((hit) => hit || fetch(request)));
+  event.respondWith(fresh(request));
 });
