@@ -6,6 +6,11 @@
 // write counts as done when `flushed` has caught up with it. A failed flush is reported once, and
 // the next change tries again with everything. When IndexedDB cannot be opened at all the game
 // plays on from memory, as the desktop does with a folder it cannot write.
+//
+// A stored record that cannot be restored (under a folder that is not stored, without contents,
+// of no kind a file system has) would stop the whole load, and so every later save: before the
+// load, each such record is moved whole into the database `/rollbridge.kept` and reported, and the
+// rest loads.
 Module.engineStorage = (function () {
   const folder = '/rollbridge';
   const state = { written: 0, flushed: 0, loaded: false, error: null };
@@ -60,15 +65,130 @@ Module.engineStorage = (function () {
     });
   }
 
+  // Emscripten's IDBFS keeps each file and folder as a record under its path in this store.
+  const store = 'FILE_DATA';
+  const keptName = folder + '.kept';
+
+  // What is wrong with a record, or null when the file system can take it in.
+  function problemOf(path, entry, folders) {
+    if (typeof path !== 'string' || (path !== folder && !path.startsWith(folder + '/'))) return 'not in ' + folder;
+    if (!entry || !(entry.timestamp instanceof Date)) return 'no time';
+    const kind = (entry.mode >>> 0) & 0o170000;
+    if (kind !== 0o040000 && kind !== 0o100000) return 'neither a file nor a folder';
+    if (kind === 0o100000 && !ArrayBuffer.isView(entry.contents)) return 'a file without contents';
+    const parent = path.slice(0, path.lastIndexOf('/'));
+    if (path !== folder && parent !== folder && !folders.has(parent)) return 'its folder ' + parent + ' is not stored';
+    return null;
+  }
+
+  // Moves the records that cannot be restored into the kept database; calls `done` in any case.
+  function setAsideBadRecords(done) {
+    let request;
+    try {
+      request = indexedDB.open(folder);
+    } catch (e) {
+      return done();
+    }
+    request.onupgradeneeded = function (e) {
+      e.target.transaction.abort();  // nothing stored yet: leave the making to IDBFS
+    };
+    request.onerror = function (e) {
+      e.preventDefault();
+      done();
+    };
+    request.onsuccess = function () {
+      const db = request.result;
+      if (!db.objectStoreNames.contains(store)) {
+        db.close();
+        return done();
+      }
+      const records = new Map();
+      const cursor = db.transaction([store], 'readonly').objectStore(store).openCursor();
+      cursor.onerror = function (e) {
+        e.preventDefault();
+        db.close();
+        done();
+      };
+      cursor.onsuccess = function () {
+        const c = cursor.result;
+        if (c) {
+          records.set(c.key, c.value);
+          return c.continue();
+        }
+        const folders = new Set();
+        records.forEach(function (entry, path) {
+          if (entry && ((entry.mode >>> 0) & 0o170000) === 0o040000) folders.add(path);
+        });
+        const bad = [];
+        records.forEach(function (entry, path) {
+          const why = problemOf(path, entry, folders);
+          if (why) bad.push({ path: path, entry: entry, why: why });
+        });
+        if (!bad.length) {
+          db.close();
+          return done();
+        }
+        keep(bad, function (keptOk) {
+          const t = db.transaction([store], 'readwrite');
+          bad.forEach(function (b) {
+            t.objectStore(store).delete(b.path);
+          });
+          t.oncomplete = t.onabort = function () {
+            db.close();
+            bad.forEach(function (b) {
+              err_('storage: a saved record cannot be restored and ' +
+                (keptOk ? 'is kept aside in IndexedDB "' + keptName + '"' : 'could not be kept aside') +
+                ': ' + String(b.path) + ' (' + b.why + '); the rest is loaded');
+            });
+            done();
+          };
+        });
+      };
+    };
+  }
+
+  // Puts the records, as they were, into the kept database under their paths and the time.
+  function keep(bad, then) {
+    const request = indexedDB.open(keptName, 1);
+    request.onupgradeneeded = function () {
+      request.result.createObjectStore('records');
+    };
+    request.onerror = function (e) {
+      e.preventDefault();
+      then(false);
+    };
+    request.onsuccess = function () {
+      const db = request.result;
+      const t = db.transaction(['records'], 'readwrite');
+      const at = new Date().toISOString();
+      bad.forEach(function (b) {
+        t.objectStore('records').put({ path: b.path, record: b.entry, why: b.why, at: at }, at + ' ' + String(b.path));
+      });
+      t.oncomplete = function () {
+        db.close();
+        then(true);
+      };
+      t.onerror = function (e) {
+        e.preventDefault();
+      };
+      t.onabort = function () {
+        db.close();
+        then(false);
+      };
+    };
+  }
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir(folder);
     FS.mount(IDBFS, {}, folder);
     addRunDependency('rollbridge-saves');
-    FS.syncfs(true, function (err) {
-      if (err) report('cannot read the saves from IndexedDB', err);
-      state.loaded = !err;
-      removeRunDependency('rollbridge-saves');
+    setAsideBadRecords(function () {
+      FS.syncfs(true, function (err) {
+        if (err) report('cannot read the saves from IndexedDB', err);
+        state.loaded = !err;
+        removeRunDependency('rollbridge-saves');
+      });
     });
   });
 
