@@ -20,30 +20,33 @@
   }
   show();
 
-  // The body as it arrives (after the transfer's compression is undone: the sizes are the files').
-  function fetchCounting(url, key) {
+  function checked(url) {
     return fetch(url).then(function (response) {
       if (!response.ok) throw new Error(url + ': ' + response.status + ' ' + response.statusText);
-      const reader = response.body.getReader();
-      const chunks = [];
-      function next() {
-        return reader.read().then(function (part) {
-          if (part.done) return;
-          chunks.push(part.value);
-          arrived[key] += part.value.length;
-          show();
-          return next();
-        });
-      }
-      return next().then(function () {
-        const bytes = new Uint8Array(arrived[key]);
-        let at = 0;
-        chunks.forEach(function (c) {
-          bytes.set(c, at);
-          at += c.length;
-        });
-        return bytes.buffer;
+      return response;
+    });
+  }
+  // The body as it arrives (after the transfer's compression is undone: the sizes are the files').
+  function counted(response, key) {
+    const reader = response.body.getReader();
+    const chunks = [];
+    function next() {
+      return reader.read().then(function (part) {
+        if (part.done) return;
+        chunks.push(part.value);
+        arrived[key] += part.value.length;
+        show();
+        return next();
       });
+    }
+    return next().then(function () {
+      const bytes = new Uint8Array(arrived[key]);
+      let at = 0;
+      chunks.forEach(function (c) {
+        bytes.set(c, at);
+        at += c.length;
+      });
+      return bytes.buffer;
     });
   }
   function failed(e) {
@@ -51,16 +54,18 @@
     Module.printErr('cannot load the game: ' + (e && e.message ? e.message : String(e)));
   }
 
-  const wasm = fetchCounting(build.wasm, 'wasm');
-  const data = fetchCounting(build.data, 'data');
+  const data = checked(build.data).then(function (response) {
+    return counted(response, 'data');
+  });
   Module.locateFile = function (path) {
     if (path.endsWith('.wasm')) return build.wasm;
     if (path.endsWith('.data')) return build.data;
     return path;
   };
-  // Compiled while the data still arrives.
-  const compiled = wasm.then(function (bytes) {
-    return WebAssembly.compile(bytes);
+  // Compiled as it arrives (and from the browser's code cache on later visits), counted on a copy.
+  const compiled = checked(build.wasm).then(function (response) {
+    counted(response.clone(), 'wasm');
+    return WebAssembly.compileStreaming(response);
   });
   Module.instantiateWasm = function (imports, done) {
     compiled.then(function (module) {

@@ -11,9 +11,14 @@
 // of no kind a file system has) would stop the whole load, and so every later save: before the
 // load, each such record is moved whole into the database `/rollbridge.kept` and reported, and the
 // rest loads.
+//
+// One tab saves: it holds the Web Lock named after the folder for as long as it is open. Another
+// tab of the game plays from memory, says so on the page, and waits for the lock; when the tab that
+// saves closes, it reloads itself to take over, so that it starts from what was saved (its own
+// progress was never saved, and must not overwrite what the other tab saved).
 Module.engineStorage = (function () {
   const folder = '/rollbridge';
-  const state = { written: 0, flushed: 0, loaded: false, error: null };
+  const state = { written: 0, flushed: 0, loaded: false, error: null, saving: true };
   let busy = false;
   let again = false;
   let reported = false;
@@ -41,7 +46,7 @@ Module.engineStorage = (function () {
   }
 
   function flush() {
-    if (!state.loaded) return;
+    if (!state.loaded || !state.saving) return;
     if (busy) {
       again = true;
       return;
@@ -178,16 +183,55 @@ Module.engineStorage = (function () {
     };
   }
 
+  function notice(text) {
+    const box = document.getElementById('notice');
+    if (!box) return;
+    box.textContent = text;
+    box.style.display = text ? 'block' : 'none';
+  }
+
+  // Calls `then` once this tab knows whether it saves: with the lock held till the tab closes, or
+  // without it (another tab has it) and waiting for it.
+  function takeTheLock(then) {
+    if (!navigator.locks) return then();  // a browser without Web Locks: every tab saves, as before
+    navigator.locks.request(folder, { ifAvailable: true }, function (lock) {
+      if (lock) {
+        then();
+        return new Promise(function () {});  // held until the tab closes
+      }
+      state.saving = false;
+      notice('The game is open in another tab, which keeps the progress: this tab plays without ' +
+        'saving until that one is closed.');
+      navigator.locks.request(folder, function () {
+        notice('The other tab has closed: this one takes over, from what was saved.');
+        window.location.reload();
+        return new Promise(function () {});
+      });
+      then();
+      return undefined;
+    });
+  }
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir(folder);
     FS.mount(IDBFS, {}, folder);
     addRunDependency('rollbridge-saves');
-    setAsideBadRecords(function () {
+    takeTheLock(function () {
+      if (!state.saving) {
+        // Read as the other tab saved it; never written back.
+        FS.syncfs(true, function (err) {
+          if (err) report('cannot read the saves from IndexedDB', err);
+          removeRunDependency('rollbridge-saves');
+        });
+        return;
+      }
+      setAsideBadRecords(function () {
       FS.syncfs(true, function (err) {
         if (err) report('cannot read the saves from IndexedDB', err);
         state.loaded = !err;
         removeRunDependency('rollbridge-saves');
+      });
       });
     });
   });
@@ -208,9 +252,11 @@ Module.engineStorage = (function () {
     state: function () {
       return Object.assign({}, state);
     },
-    // Resolves once every change made so far is in IndexedDB (at once when nothing is pending).
+    // Resolves once every change made so far is in IndexedDB (at once when nothing is pending, or
+    // when this tab does not save).
     flushed: function () {
       return new Promise(function (resolve) {
+        if (!state.saving) return resolve(Object.assign({}, state));
         waiters.push({ upTo: state.written, resolve: resolve });
         settle();
       });
