@@ -140,6 +140,8 @@
         timing.autoplayDone = performance.now();
       } else if (event === 'failed') {
         statusLine.textContent = '';
+      } else if (event === 'context-lost' || event === 'context-restored') {
+        document.getElementById('lost').style.display = event === 'context-lost' ? 'block' : 'none';
       }
       window.dispatchEvent(new CustomEvent('rollbridge', { detail: event }));
     },

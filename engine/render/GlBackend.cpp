@@ -18,6 +18,11 @@ GlBackend::GlBackend() {
     throw Error("render: OpenGL 3.3 core or OpenGL ES 3.0 is needed; this context has " +
                 std::to_string(version / 10) + "." + std::to_string(version % 10));
   }
+  CreateFixed();
+  static_assert(sizeof(QuadVertex) == QuadFloats * sizeof(float));
+}
+
+void GlBackend::CreateFixed() {
   programs_ = BuildGlPrograms();
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
@@ -43,7 +48,26 @@ GlBackend::GlBackend() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  static_assert(sizeof(QuadVertex) == QuadFloats * sizeof(float));
+}
+
+void GlBackend::ContextLost() {
+  // The names died with the context: nothing to delete, everything to forget.
+  programs_ = GlPrograms{};
+  emptyVao_ = instanceVbo_ = quadVao_ = quadVbo_ = whiteTexture_ = 0;
+  pages_.clear();
+  uploaded_.clear();
+  meshes_.clear();
+  textures_.clear();
+  fbo_ = colorTexture_ = depthBuffer_ = 0;
+  targetWidth_ = targetHeight_ = 0;
+  drawn_ = false;
+  lost_ = true;
+}
+
+void GlBackend::ContextRestored() {
+  if (!lost_) ContextLost();
+  lost_ = false;
+  CreateFixed();
 }
 
 GlBackend::~GlBackend() {
@@ -114,6 +138,7 @@ void GlBackend::Present(const RenderFrame& frame, int viewportWidth, int viewpor
 void GlBackend::Draw(const RenderFrame& frame, int viewportWidth, int viewportHeight) {
   ++frame_;
   drawCalls_ = 0;
+  if (lost_) return;
   const int width = std::max(1, frame.width), height = std::max(1, frame.height);
   EnsureTarget(width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);

@@ -39,6 +39,13 @@ class GlBackend : public RenderBackend {
   void Draw(const RenderFrame& frame, int viewportWidth, int viewportHeight) override;
   int drawCalls() const override { return drawCalls_; }
   std::optional<Sprite> ReadPixels() override;
+  // A context that is lost (a phone short of memory drops WebGL's) takes every GL object with it.
+  // Once lost, nothing is drawn; once restored (current again, empty), the programs and fixed
+  // objects are made again, and meshes, textures and atlas pages are uploaded again as frames
+  // draw them.
+  void ContextLost() override;
+  void ContextRestored() override;
+  bool contextLost() const { return lost_; }
 
   // Buffers held for meshes and textures (for tests of the caches).
   std::size_t cachedMeshes() const { return meshes_.size(); }
@@ -61,6 +68,7 @@ class GlBackend : public RenderBackend {
     std::uint64_t lastFrame = 0;
   };
 
+  void CreateFixed();
   void EnsureTarget(int width, int height);
   GpuMesh& MeshFor(const std::shared_ptr<const Mesh>& mesh);
   unsigned TextureFor(const std::shared_ptr<const Sprite>& sprite);
@@ -94,6 +102,7 @@ class GlBackend : public RenderBackend {
   std::uint64_t meshUploads_ = 0;
   int drawCalls_ = 0;
   bool drawn_ = false;
+  bool lost_ = false;
 };
 
 }  // namespace engine

@@ -22,6 +22,9 @@ class RenderBackend {
   // The last frame's pixels at the game's resolution, rows top to bottom; nothing when the
   // backend keeps no pixels.
   virtual std::optional<Sprite> ReadPixels() = 0;
+  // The GPU's context was lost, with everything it held; it is back (current, and empty).
+  virtual void ContextLost() {}
+  virtual void ContextRestored() {}
 };
 
 class HeadlessBackend : public RenderBackend {

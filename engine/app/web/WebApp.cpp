@@ -106,7 +106,19 @@ class WebRun {
         if (Step(dt, i == 0)) break;
       }
     }
-    if (steps > 0) engine.GetModule<Renderer>().Render(canvas_->drawableWidth(), canvas_->drawableHeight());
+    Renderer& renderer = engine.GetModule<Renderer>();
+    // A lost context leaves the game running and the screen as the browser left it; once restored,
+    // what the GPU held is made again and drawing goes on.
+    if (canvas_->TakeRestored()) {
+      renderer.backend().ContextRestored();
+      TellPage("context-restored");
+    } else if (canvas_->contextLost() && !lostTold_) {
+      renderer.backend().ContextLost();
+      TellPage("context-lost");
+    }
+    lostTold_ = canvas_->contextLost();
+    if (steps > 0 && !canvas_->contextLost())
+      renderer.Render(canvas_->drawableWidth(), canvas_->drawableHeight());
     if (core_.frames() > 0 && !firstTold_) {
       firstTold_ = true;
       TellPage("first-frame");
@@ -187,6 +199,7 @@ class WebRun {
   std::unique_ptr<WebSync> sync_;
   bool steady_ = false;
   bool ahead_ = false;
+  bool lostTold_ = false;
   double backlog_ = 0;
   double last_ = -1;
   double workMs_ = 0;

@@ -94,6 +94,16 @@ EM_BOOL OnKey(int /*type*/, const EmscriptenKeyboardEvent* e, void* user) {
   return EM_TRUE;
 }
 
+EM_BOOL OnContextLost(int /*type*/, const void* /*reserved*/, void* user) {
+  static_cast<WebCanvas*>(user)->SetContextLost(true);
+  return EM_TRUE;  // asks the browser to restore it
+}
+
+EM_BOOL OnContextRestored(int /*type*/, const void* /*reserved*/, void* user) {
+  static_cast<WebCanvas*>(user)->SetContextLost(false);
+  return EM_TRUE;
+}
+
 }  // namespace
 
 std::string WebKeyName(const std::string& browserKey) {
@@ -135,12 +145,26 @@ WebCanvas::WebCanvas(std::string selector) : selector_(std::move(selector)) {
   emscripten_set_touchend_callback(c, this, EM_TRUE, OnTouch);
   emscripten_set_touchcancel_callback(c, this, EM_TRUE, OnTouch);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+  emscripten_set_webglcontextlost_callback(c, this, EM_TRUE, OnContextLost);
+  emscripten_set_webglcontextrestored_callback(c, this, EM_TRUE, OnContextRestored);
   FitToPage();
 }
 
 WebCanvas::~WebCanvas() {
   emscripten_html5_remove_all_event_listeners();
   if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+void WebCanvas::SetContextLost(bool lost) {
+  if (!lost && lost_) restored_ = true;
+  lost_ = lost;
+}
+
+bool WebCanvas::TakeRestored() {
+  if (!restored_) return false;
+  restored_ = false;
+  emscripten_webgl_make_context_current(context_);
+  return true;
 }
 
 void WebCanvas::FitToPage() {

@@ -30,6 +30,12 @@ class WebCanvas {
   void FitToPage();
   // Feeds the events queued since the last call into `input`.
   void DrainEvents(Input& input, const Screen& screen);
+  // The WebGL context is lost (a phone short of memory drops it): nothing can be drawn until the
+  // browser restores it. TakeRestored() answers once, after a restore, with the context current
+  // again: what the GPU held must then be made again.
+  bool contextLost() const { return lost_; }
+  bool TakeRestored();
+  void SetContextLost(bool lost);
   int drawableWidth() const { return drawableWidth_; }
   int drawableHeight() const { return drawableHeight_; }
 
@@ -50,6 +56,8 @@ class WebCanvas {
   int context_ = 0;
   double left_ = 0, top_ = 0, cssWidth_ = 1, cssHeight_ = 1;
   int drawableWidth_ = 1, drawableHeight_ = 1;
+  bool lost_ = false;
+  bool restored_ = false;
   std::vector<Pending> pending_;
 };
 

@@ -318,6 +318,34 @@ TEST_F(GlRenderTest, ABuiltMeshIsUploadedAgainOnlyWhenItChanges) {
   EXPECT_EQ(gl.cachedMeshes(), held);  // the cube in, the built mesh out
 }
 
+// A lost context takes every GL object with it. Nothing is drawn while it is lost; once restored,
+// the backend makes its programs again and uploads the mesh and the atlas again, and the frame is
+// the one it drew before, pixel for pixel.
+TEST_F(GlRenderTest, ALostContextIsRebuiltAndDrawsTheSameFrameOnceRestored) {
+  AddCamera();
+  AddMesh("Box", {0, 0, 0}, MakeMaterial("Unlit", Color(1, 1, 0, 1)));
+  Load(CanvasRoot(json::array({Element(
+      "Coins", 40, 500, 280, 80,
+      json::array({{{"type", "Text"}, {"text", "1,234"}, {"fontSize", 40}, {"color", {1, 1, 1, 1}}}}))})));
+  auto& gl = static_cast<engine::GlBackend&>(renderer->backend());
+  const engine::Sprite before = Draw();
+  const auto meshes = gl.meshUploads(), atlas = gl.atlasUploads();
+  ASSERT_GT(CountColour(before, Color(1, 1, 1, 1), {40, 500, 280, 80}).inside, 300);
+
+  gl.ContextLost();
+  renderer->Render(0, 0);
+  EXPECT_EQ(renderer->drawCalls(), 0);
+  EXPECT_THROW(renderer->CapturePixels(), engine::Error);  // nothing kept while lost
+  EXPECT_EQ(gl.cachedMeshes(), 0u);
+
+  gl.ContextRestored();
+  const engine::Sprite after = Draw();
+  EXPECT_GT(gl.meshUploads(), meshes);
+  EXPECT_GT(gl.atlasUploads(), atlas);
+  ASSERT_EQ(after.rgba.size(), before.rgba.size());
+  EXPECT_TRUE(after.rgba == before.rgba) << "the restored frame differs from the one before";
+}
+
 TEST_F(GlRenderTest, TheGpuIssuesTheDrawCallsTheFrameCounts) {
   AddCamera();
   auto a = MakeMaterial("Toon", Color(1, 0, 0, 1));
