@@ -125,6 +125,12 @@ void GlBackend::Present(const RenderFrame& frame, int viewportWidth, int viewpor
   glViewport(0, 0, viewportWidth, viewportHeight);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
+  if (drawToViewport_) {
+    glBlitFramebuffer(0, 0, targetWidth_, targetHeight_, 0, 0, viewportWidth, viewportHeight,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
   // Keep the frame's shape: as large as fits, centred.
   const float scale = std::min(static_cast<float>(viewportWidth) / static_cast<float>(frame.width),
                                static_cast<float>(viewportHeight) / static_cast<float>(frame.height));
@@ -140,9 +146,11 @@ void GlBackend::Draw(const RenderFrame& frame, int viewportWidth, int viewportHe
   drawCalls_ = 0;
   if (lost_) return;
   const int width = std::max(1, frame.width), height = std::max(1, frame.height);
-  EnsureTarget(width, height);
+  // Drawn to the viewport, the frame takes its pixels: the same picture, in more of them.
+  const bool toViewport = drawToViewport_ && viewportWidth > 0 && viewportHeight > 0;
+  EnsureTarget(toViewport ? viewportWidth : width, toViewport ? viewportHeight : height);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, targetWidth_, targetHeight_);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);

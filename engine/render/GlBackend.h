@@ -46,6 +46,15 @@ class GlBackend : public RenderBackend {
   void ContextLost() override;
   void ContextRestored() override;
   bool contextLost() const { return lost_; }
+  // Draws each frame at the viewport's own resolution and fills it, where the viewport is exactly
+  // the frame's place on the screen (a browser's canvas, laid out in the frame's shape, whatever
+  // drawing buffer the browser granted): sharp on a high-density screen, the interface laid out in
+  // the game's pixels as ever. Otherwise (a window of any shape) the frame is drawn at the game's
+  // resolution and shown scaled, keeping its shape.
+  void SetDrawToViewport(bool on) override { drawToViewport_ = on; }
+  // The size of the last frame's off-screen target.
+  int targetWidth() const { return targetWidth_; }
+  int targetHeight() const { return targetHeight_; }
 
   // Buffers held for meshes and textures (for tests of the caches).
   std::size_t cachedMeshes() const { return meshes_.size(); }
@@ -103,6 +112,7 @@ class GlBackend : public RenderBackend {
   int drawCalls_ = 0;
   bool drawn_ = false;
   bool lost_ = false;
+  bool drawToViewport_ = false;
 };
 
 }  // namespace engine

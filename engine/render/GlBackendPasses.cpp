@@ -28,7 +28,7 @@ void GlBackend::DrawSky(const RenderFrame& frame) {
   glUniform4f(programs_.sky.Uniform("uBottom"), frame.skyBottom.r, frame.skyBottom.g, frame.skyBottom.b,
               1.0f);
   glUniform4f(programs_.sky.Uniform("uTop"), frame.skyTop.r, frame.skyTop.g, frame.skyTop.b, 1.0f);
-  glUniform1f(programs_.sky.Uniform("uHeight"), static_cast<float>(frame.height));
+  glUniform1f(programs_.sky.Uniform("uHeight"), static_cast<float>(targetHeight_));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls_;

@@ -25,6 +25,8 @@ class RenderBackend {
   // The GPU's context was lost, with everything it held; it is back (current, and empty).
   virtual void ContextLost() {}
   virtual void ContextRestored() {}
+  // Whether frames are drawn at the viewport's resolution, filling it (GlBackend says how).
+  virtual void SetDrawToViewport(bool /*on*/) {}
 };
 
 class HeadlessBackend : public RenderBackend {

@@ -22,6 +22,7 @@
 #include "engine/app/web/WebSync.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/render/GlBackend.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -75,6 +76,9 @@ class WebRun {
     core_.CreateEngine(std::move(clock));
     canvas_ = std::make_unique<WebCanvas>("#canvas");
     core_.Install(true);
+    // The canvas has the game screen's shape and a drawing buffer in the screen's own pixels: the
+    // frame is drawn in those (sharp at 3x), filling whatever buffer the browser granted.
+    core_.engine().GetModule<Renderer>().backend().SetDrawToViewport(true);
     sync_ = std::make_unique<WebSync>(core_.context().dataDir);
     core_.LoadScene();
   }
@@ -156,6 +160,8 @@ class WebRun {
     Renderer& renderer = engine.GetModule<Renderer>();
     r["drawCalls"] = renderer.drawCalls();
     r["screen"] = {engine.screen().width, engine.screen().height};
+    if (const auto* gl = dynamic_cast<const GlBackend*>(&renderer.backend()))
+      r["drawn"] = {gl->targetWidth(), gl->targetHeight()};
     r["texts"] = nlohmann::json::array();
     for (const CanvasDraw& d : renderer.lastFrame().canvas) {
       if (d.kind != "Text") continue;

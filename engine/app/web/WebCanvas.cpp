@@ -176,10 +176,15 @@ void WebCanvas::FitToPage() {
   const double ratio = CanvasRect(c, 4);
   const int w = std::max(1, static_cast<int>(std::lround(cssWidth_ * ratio)));
   const int h = std::max(1, static_cast<int>(std::lround(cssHeight_ * ratio)));
-  if (w != drawableWidth_ || h != drawableHeight_) {
+  if (w != askedWidth_ || h != askedHeight_) {
     emscripten_set_canvas_element_size(c, w, h);
-    drawableWidth_ = w;
-    drawableHeight_ = h;
+    askedWidth_ = w;
+    askedHeight_ = h;
+    // A browser may grant less than asked (it caps a buffer's size): what is drawn goes to that.
+    int gw = 0, gh = 0;
+    emscripten_webgl_get_drawing_buffer_size(context_, &gw, &gh);
+    drawableWidth_ = gw > 0 ? gw : w;
+    drawableHeight_ = gh > 0 ? gh : h;
   }
 }
 

@@ -55,7 +55,8 @@ class WebCanvas {
   std::string selector_;
   int context_ = 0;
   double left_ = 0, top_ = 0, cssWidth_ = 1, cssHeight_ = 1;
-  int drawableWidth_ = 1, drawableHeight_ = 1;
+  int askedWidth_ = 0, askedHeight_ = 0;        // the canvas's size in device pixels
+  int drawableWidth_ = 1, drawableHeight_ = 1;  // the drawing buffer the browser granted
   bool lost_ = false;
   bool restored_ = false;
   std::vector<Pending> pending_;

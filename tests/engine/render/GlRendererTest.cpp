@@ -399,4 +399,35 @@ TEST_F(GlRenderTest, TheFrameIsShownScaledIntoTheWindowKeepingItsShape) {
   EXPECT_EQ(renderer->CapturePixels().width, 360);
 }
 
+// Drawn to the viewport (the browser's canvas at a high-density screen's resolution, or whatever
+// smaller buffer the browser granted), the frame fills it in its own pixels: the same picture, the
+// interface laid out as ever, every part where it belongs.
+TEST_F(GlRenderTest, DrawnToTheViewportTheFrameFillsItAtItsResolution) {
+  settings->skyMaterial->SetColor("_Color1", Color(0, 0, 1, 1));
+  settings->skyMaterial->SetColor("_Color2", Color(0, 1, 0, 1));
+  Load(CanvasRoot(json::array({Element(
+      "Coins", 40, 500, 280, 80,
+      json::array({{{"type", "Text"}, {"text", "1,234"}, {"fontSize", 40}, {"color", {1, 1, 1, 1}}}}))})));
+  const engine::Sprite game = Draw();
+  renderer->backend().SetDrawToViewport(true);
+  const struct {
+    int width, height;  // the viewport: three times the frame, and a buffer of another shape
+  } cases[] = {{1080, 2340}, {900, 1300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    renderer->Render(c.width, c.height);
+    const engine::Sprite drawn = renderer->CapturePixels();
+    ASSERT_EQ(drawn.width, c.width);
+    ASSERT_EQ(drawn.height, c.height);
+    // The sky from its bottom colour to its top one over the whole height.
+    EXPECT_TRUE(ColorNear(PixelAt(drawn, c.width / 2, 0), Color(0, 0, 1, 1), 0.02f));
+    EXPECT_TRUE(ColorNear(PixelAt(drawn, c.width / 2, c.height - 1), Color(0, 1, 0, 1), 0.02f));
+    // The label where the game's layout puts it, scaled with the frame.
+    const float sx = static_cast<float>(c.width) / 360.0f, sy = static_cast<float>(c.height) / 780.0f;
+    const Count white = CountColour(drawn, Color(1, 1, 1, 1), {40 * sx, 500 * sy, 280 * sx, 80 * sy});
+    EXPECT_GT(white.inside, CountColour(game, Color(1, 1, 1, 1), {40, 500, 280, 80}).inside);
+    EXPECT_EQ(white.outside, 0);
+  }
+}
+
 }  // namespace
