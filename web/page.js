@@ -7,12 +7,18 @@
   const canvas = document.getElementById('canvas');
   const statusLine = document.getElementById('status');
   const errorBox = document.getElementById('errors');
+  const errorText = document.getElementById('errors-text');
+  // The box can be closed, so that it does not cover the game for ever; the next error opens it.
+  document.getElementById('errors-close').addEventListener('click', function () {
+    errorBox.style.display = 'none';
+    errorText.textContent = '';
+  });
   const params = new URLSearchParams(window.location.search);
 
   function showError(text) {
     console.error(text);
     errorBox.style.display = 'block';
-    errorBox.textContent += (errorBox.textContent ? '\n' : '') + text;
+    errorText.textContent += (errorText.textContent ? '\n' : '') + text;
   }
   window.addEventListener('error', function (e) {
     showError(e.message || String(e.error));

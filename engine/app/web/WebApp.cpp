@@ -9,6 +9,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/GlBackend.h"
+#include "engine/storage/UtcTime.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -43,6 +45,14 @@ constexpr double LongestFrame = 0.1;
 constexpr double AheadBudgetMs = 30.0;
 
 // NOLINTBEGIN(cppcoreguidelines-pro-type-vararg,hicpp-vararg): EM_ASM's calling convention.
+// Eight hex digits from the browser's random source.
+std::string TabNonce() {
+  const auto n = static_cast<unsigned>(EM_ASM_INT({ return crypto.getRandomValues(new Uint32Array(1))[0] | 0; }));
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", n);
+  return text;
+}
+
 bool TestRunsAhead() {
   return EM_ASM_INT({ return window.rollbridgeTest && window.rollbridgeTest.ahead ? 1 : 0; }) != 0;
 }
@@ -256,6 +266,8 @@ int RunApp(int argc, char** argv, const GameDescription& game) {
   context.contentDir = "/content";
   context.dataDir = "/" + game.dataFolder;
   context.lockFile = game.dataFolder + ".lock";
+  // Every tab is process 42 to the program: the session is told apart by a random part instead.
+  context.sessionId = CompactUtc(emscripten_date_now() / 1000.0) + "-" + TabNonce();
   try {
     theRun = new WebRun(game, context);  // NOLINT(cppcoreguidelines-owning-memory): lives as long as the page
     theRun->Start();
