@@ -2,19 +2,19 @@
 
 #include <string>
 
+#include "autoplay/Autoplay.h"
 #include "engine/app/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/Analytics.h"
 #include "engine/storage/Preferences.h"
-#include "game/Autoplay.h"
-#include "game/GameIdentity.h"
 #include "game/GameplayManager.h"
 #include "game/LevelManager.h"
 #include "game/PlayerPreferences.h"
 #include "rivals/RivalsReport.h"
 #include "roll/RollReport.h"
 #include "ui/UiReport.h"
+#include "wiring/GameIdentity.h"
 
 namespace {
 

@@ -1,16 +1,18 @@
 #include "engine/app/Modules.h"
 
-#include "engine/animation/RegisterAnimationComponents.h"
+#include "engine/animation/AnimationComponents.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/RegisterAudioComponents.h"
-#include "engine/camera/RegisterCameraComponents.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/camera/CameraComponents.h"
 #include "engine/canvas/CanvasComponents.h"
 #include "engine/core/Engine.h"
-#include "engine/deform/RegisterDeformComponents.h"
+#include "engine/deform/DeformComponents.h"
 #include "engine/input/Input.h"
-#include "engine/nav/Nav.h"
-#include "engine/particles/ParticleSystem.h"
-#include "engine/physics/Physics.h"
+#include "engine/nav/NavComponents.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/particles/ParticleComponents.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSettings.h"
@@ -41,7 +43,7 @@ void InstallModules(Engine& engine, const AppContext& context, bool gl) {
   // A second game on the same data folder plays from memory rather than overwrite the saves of
   // the first. The lock goes before the stores, so that it is released after their last save.
   const DataFolderLock& lock = engine.EmplaceModule<DataFolderLock>(context.dataDir, context.lockFile);
-  const bool shared = lock.takenByAnother();
+  const bool shared = lock.keepsOut();
   engine.EmplaceModule<FilePreferences>(
       context.dataDir, WallClock{}, nullptr,
       shared ? FilePreferences::Access::ReadOnly : FilePreferences::Access::ReadWrite);
