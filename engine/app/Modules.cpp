@@ -48,8 +48,8 @@ void InstallModules(Engine& engine, const AppContext& context, bool gl) {
       context.dataDir, WallClock{}, nullptr,
       shared ? FilePreferences::Access::ReadOnly : FilePreferences::Access::ReadWrite);
   engine.AddModule(std::make_unique<FileAnalytics>(
-      context.dataDir, [&engine] { return engine.WallClockNow(); }, context.sessionId, FileAnalytics::DefaultMaxBytes,
-      nullptr, shared));
+      context.dataDir, [&engine] { return engine.WallClockNow(); }, context.sessionId,
+      FileAnalytics::DefaultMaxBytes, nullptr, shared));
   if (shared)
     engine.Report(nullptr, "storage", lock.problem() + "; this run plays from memory and saves nothing");
   // Agents move their objects before the physics world steps, so that contacts see where they went.

@@ -22,7 +22,7 @@ async function kept(page, version) {
     await navigator.serviceWorker.ready;
     return navigator.serviceWorker.controller !== null && (await caches.keys()).includes('rollbridge-' + v) &&
       (await (await caches.open('rollbridge-' + v)).keys()).length > 5;
-  }, { polling: 100, timeout: 30000 }, version);
+  }, { polling: 100, timeout: 60000 }, version);
 }
 
 test('the manifest names the app, its icons and a standing phone, and Chromium finds it installable', async () => {

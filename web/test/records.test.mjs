@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openGame, waitForGame, report } from './browser.mjs';
-import { browserForTests } from './session.mjs';
+import { browserForTests, writePrefs } from './session.mjs';
 
 const session = browserForTests({ width: 540, height: 960 });
 test('records that cannot be restored are kept aside and reported; the rest loads, and saving goes on', async () => {
@@ -13,11 +13,7 @@ test('records that cannot be restored are kept aside and reported; the rest load
   // folder that is not stored, and one without its contents.
   const first = await openGame(session, '?seconds=0.1', errors, { context });
   await waitForGame(first, 'finished');
-  await first.evaluate(async () => {
-    window.Module.FS.writeFile('/rollbridge/prefs.json', '{"level": 4}\n');
-    window.Module.engineStorage.changed();
-    await window.rollbridge.flushed();
-  });
+  await writePrefs(first, '{"level": 4}\n');
   await first.evaluate(() => new Promise((done, fail) => {
     const request = indexedDB.open('/rollbridge');
     request.onerror = () => fail(request.error);
@@ -43,11 +39,7 @@ test('records that cannot be restored are kept aside and reported; the rest load
   assert.match(shown, /\/rollbridge\/empty\.json \(a file without contents\)/);
   assert.equal(errors.length, 2, errors.join(' | '));
   // Saving goes on: a change reaches IndexedDB and the next visit has it, with nothing to report.
-  const saved = await page.evaluate(async () => {
-    window.Module.FS.writeFile('/rollbridge/prefs.json', '{"level": 5}\n');
-    window.Module.engineStorage.changed();
-    return window.rollbridge.flushed();
-  });
+  const saved = await writePrefs(page, '{"level": 5}\n');
   assert.equal(saved.error, null);
   const kept = await page.evaluate(() => new Promise((done) => {
     const request = indexedDB.open('/rollbridge.kept');

@@ -4,18 +4,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openGame, waitForGame, report } from './browser.mjs';
-import { browserForTests, storePrefs } from './session.mjs';
+import { browserForTests, storePrefs, writePrefs } from './session.mjs';
 
 const session = browserForTests();
 
 const storage = (page) => page.evaluate(() => window.rollbridge.storage());
 const notice = (page) => page.$eval('#notice', (e) => (e.style.display === 'block' ? e.textContent : ''));
-// A change to the saves as the game makes one, and whatever reaches IndexedDB of it.
-const save = (page, prefs) => page.evaluate(async (text) => {
-  window.Module.FS.writeFile('/rollbridge/prefs.json', text);
-  window.Module.engineStorage.changed();
-  return window.rollbridge.flushed();
-}, prefs);
+const save = writePrefs;
 
 test('one tab saves, a second plays from memory and takes over, from what was saved, when the first closes', async () => {
   const context = await session.browser.createBrowserContext();

@@ -24,8 +24,8 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/GlBackend.h"
-#include "engine/storage/UtcTime.h"
 #include "engine/render/Renderer.h"
+#include "engine/storage/UtcTime.h"
 
 namespace engine {
 
@@ -47,7 +47,8 @@ constexpr double AheadBudgetMs = 30.0;
 // NOLINTBEGIN(cppcoreguidelines-pro-type-vararg,hicpp-vararg): EM_ASM's calling convention.
 // Eight hex digits from the browser's random source.
 std::string TabNonce() {
-  const auto n = static_cast<unsigned>(EM_ASM_INT({ return crypto.getRandomValues(new Uint32Array(1))[0] | 0; }));
+  const auto n =
+      static_cast<unsigned>(EM_ASM_INT({ return crypto.getRandomValues(new Uint32Array(1))[0] | 0; }));
   char text[9];
   std::snprintf(text, sizeof text, "%08x", n);
   return text;
