@@ -41,3 +41,31 @@ test('the error box can be closed, and the next error opens it again with that e
   await page.close();
   assert.ok(errors.length >= 2);
 });
+
+test('while loading, the page shows how much has arrived, with a bar', async () => {
+  const context = await session.browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+  // A slow line (8 Mbit/s): the game's 1.3 MB take more than a second.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 1e6, uploadThroughput: 1e6 });
+  await page.goto(session.url, { waitUntil: 'domcontentloaded' });
+  const seen = [];
+  for (let i = 0; i < 200 && seen.length < 2; ++i) {
+    const now = await page.evaluate(() => {
+      const status = document.getElementById('status');
+      const bar = document.querySelector('#progress > div');
+      return status && bar ? { text: status.textContent, width: parseFloat(bar.style.width) } : null;
+    });
+    const m = now && /^Loading… ([\d.]+) of ([\d.]+) MB$/.exec(now.text);
+    if (m && Number(m[1]) > 0 && Number(m[1]) < Number(m[2]) && (!seen.length || now.width > seen[0].width)) seen.push({ ...now, got: Number(m[1]) });
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  assert.equal(seen.length, 2, 'the count and the bar grow while the files arrive');
+  assert.ok(seen[1].got >= seen[0].got && seen[0].width > 0 && seen[1].width < 100, JSON.stringify(seen));
+  await page.waitForFunction(() => !document.getElementById('status'), { polling: 100, timeout: 60000 });
+  await context.close();
+  assert.deepEqual(errors, []);
+});
