@@ -3,7 +3,7 @@
 # with the reason, where Emscripten or Chromium cannot be installed. Not under the sanitizers:
 # the browser build is not theirs.
 if(NOT ROLLBRIDGE_SANITIZE)
-  foreach(name menu page options swipe sound saves records offline tabs context screen details)
+  foreach(name menu page options swipe sound saves packs records offline tabs context screen details)
     add_test(NAME web.${name}
       COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-web.sh ${PROJECT_SOURCE_DIR}/web/test/${name}.test.mjs)
     set_tests_properties(web.${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
