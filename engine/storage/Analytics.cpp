@@ -15,8 +15,10 @@ Analytics::Analytics(WallClock wallClock, std::string sessionId, std::ostream* l
   if (sessionId_.empty()) sessionId_ = CompactUtc(wallClock_()) + "-" + std::to_string(::getpid());
 }
 
-void Analytics::LevelStarted(const std::string& levelNumber) {
-  Record(NewEvent("level_started", levelNumber));
+void Analytics::LevelStarted(const std::string& levelNumber, const nlohmann::json& properties) {
+  nlohmann::json event = NewEvent("level_started", levelNumber);
+  if (!properties.is_null()) event["properties"] = properties;
+  Record(std::move(event));
 }
 
 void Analytics::LevelFinished(bool levelComplete, double score, const std::string& levelNumber,
