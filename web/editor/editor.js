@@ -600,6 +600,13 @@
       return { x: r.left + view.cellX(design, column) + view.scale / 2, y: r.top + view.cellY(design, row) + view.scale / 2 };
     },
     latencies: () => latencies.slice(),
+    // Shows the cell at the middle of the view, `scale` pixels a cell.
+    focus: (row, column, scale) => {
+      view.scale = scale;
+      view.x = canvas.clientWidth / 2 - (design.columns - 1 - column + 0.5) * scale;
+      view.y = canvas.clientHeight / 2 - (design.rows - 1 - row + 0.5) * scale;
+      view.request();
+    },
     saved: () => saved().then(() => savedCount),
     importText,
     message: () => (messageBox.style.display === 'none' ? '' : messageBox.textContent),

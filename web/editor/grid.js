@@ -165,12 +165,13 @@ class GridView {
     }
     const centre = (cell) => [this.cellX(design, cell[1]) + s / 2, this.cellY(design, cell[0]) + s / 2];
     if (verdict && verdict.deadEndCells) {
-      // A dead end: a cross where the run can stop with no win left.
+      // A dead end: a red cross where the run can stop with no win left, large enough to see zoomed out.
+      const d = Math.max(4, s * 0.36);
       g.strokeStyle = '#e0102a';
-      g.lineWidth = Math.max(1.5, s / 8);
+      g.lineWidth = Math.max(2, s / 7);
       g.beginPath();
       for (const cell of verdict.deadEndCells) {
-        const [x, y] = centre(cell), d = s * 0.32;
+        const [x, y] = centre(cell);
         g.moveTo(x - d, y - d);
         g.lineTo(x + d, y + d);
         g.moveTo(x + d, y - d);

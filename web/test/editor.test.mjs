@@ -125,6 +125,21 @@ test('an edit that makes it unwinnable says why, and undo brings the verdict bac
   assert.deepEqual(errors, []);
 });
 
+test('a shipped pack\'s design opens with the figures its pack records, its dead ends marked, and undo goes back', async () => {
+  // The pack's design with the most dead ends.
+  const designs = Object.entries(JSON.parse(await readFile(join(here, '../../content/Levels/Endless/pack.json'), 'utf8')).designs);
+  const [name, recorded] = designs.sort((a, b) => b[1].deadEnds - a[1].deadEnds)[0];
+  await page.select('#open', 'Endless/' + name);
+  await page.waitForFunction(() => window.editor.design().rows !== 16, { timeout: 30000 });
+  const v = await verdict(page);
+  assert.deepEqual(v.certified, recorded);
+  assert.ok(v.certified.deadEnds > 0);
+  assert.ok(v.deadEndCells.some((c) => c[0] === v.deadEndCell[0] && c[1] === v.deadEndCell[1]), JSON.stringify(v.deadEndCells));
+  await page.click('#undo');
+  assert.deepEqual(await page.evaluate(() => window.editor.design()), painted.design);
+  assert.deepEqual((await verdict(page)).deadEndCells, []);
+});
+
 test('a reload keeps the work, and the kept work comes back after a damaged link is refused', async () => {
   await page.evaluate(() => window.editor.saved());
   await page.reload({ waitUntil: 'load' });
