@@ -10,7 +10,7 @@
 #include "engine/app/App.h"
 #include "engine/app/Modules.h"
 #include "engine/core/Engine.h"
-#include "game/GameComponents.h"
+#include "wiring/GameComponents.h"
 
 inline void InstallGameModules(engine::Engine& engine, const std::filesystem::path& data, bool gl) {
   engine::RegisterEngineComponents();

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "GameModules.h"
+#include "autoplay/Autoplay.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/resources/Content.h"
-#include "game/Autoplay.h"
 
 namespace {
 

@@ -22,13 +22,13 @@
 #include <vector>
 
 #include "GameModules.h"
+#include "autoplay/Autoplay.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/desktop/GlContext.h"
 #include "engine/resources/Content.h"
 #include "engine/storage/Preferences.h"
-#include "game/Autoplay.h"
 #include "game/GameplayManager.h"
 #include "game/PlayerPreferences.h"
 #include "ui/GUIManager.h"

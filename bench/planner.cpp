@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/AutoplayPlanner.h"
+#include "autoplay/AutoplayPlanner.h"
 
 namespace {
 

@@ -7,20 +7,36 @@
 # Anything that does not fit stops the configure step: a module that is silently left out only
 # shows up later as a missing symbol or a test that never ran.
 
-function(engine_module name)
-  cmake_parse_arguments(M "" "" "DEPENDS;LIBS;DESKTOP;WEB" ${ARGN})
+include_guard(GLOBAL)
+
+# Reads a module's declaration, for the engine's modules and the game's folders alike: the
+# arguments after `keywords` (a list) into the caller's M_<keyword>, and the sources of the folder
+# `dir` into its `srcs`. Stops the configure step, naming `what`, on an argument that is no keyword,
+# a missing folder or a folder without sources.
+function(read_module_declaration what dir keywords)
+  cmake_parse_arguments(M "" "" "${keywords}" ${ARGN})
   if(M_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "engine module ${name}: unexpected arguments \"${M_UNPARSED_ARGUMENTS}\" "
-                        "(expected DEPENDS, LIBS, DESKTOP and WEB)")
+    set(expected ${keywords})
+    list(POP_BACK expected last)
+    list(JOIN expected ", " expected)
+    message(FATAL_ERROR "${what}: unexpected arguments \"${M_UNPARSED_ARGUMENTS}\" (expected ${expected} and ${last})")
   endif()
-  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${name})
   if(NOT IS_DIRECTORY ${dir})
-    message(FATAL_ERROR "engine module ${name}: no folder ${dir}")
+    message(FATAL_ERROR "${what}: no folder ${dir}")
   endif()
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  if(NOT srcs)
-    message(FATAL_ERROR "engine module ${name}: no sources (*.cpp) in ${dir}")
+  file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT found)
+    message(FATAL_ERROR "${what}: no sources (*.cpp) in ${dir}")
   endif()
+  foreach(k IN LISTS keywords)
+    set(M_${k} ${M_${k}} PARENT_SCOPE)
+  endforeach()
+  set(srcs ${found} PARENT_SCOPE)
+endfunction()
+
+function(engine_module name)
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+  read_module_declaration("engine module ${name}" ${dir} "DEPENDS;LIBS;DESKTOP;WEB" ${ARGN})
   # Both platforms' folders must be there, so that a misspelt one fails on every machine, not only
   # in the build that would have used it.
   foreach(platform DESKTOP WEB)
@@ -50,6 +66,6 @@ function(engine_module name)
   endforeach()
   add_library(engine_${name} STATIC ${srcs})
   target_include_directories(engine_${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(engine_${name} PUBLIC ${deps} ${M_LIBS} PRIVATE rollbridge_warnings)
-  set_property(GLOBAL APPEND PROPERTY ROLLBRIDGE_ENGINE_MODULES engine_${name})
+  target_link_libraries(engine_${name} PUBLIC ${deps} ${M_LIBS} PRIVATE project_warnings)
+  set_property(GLOBAL APPEND PROPERTY ENGINE_MODULES engine_${name})
 endfunction()

@@ -2,13 +2,12 @@
 
 #include <string>
 
+#include "autoplay/Autoplay.h"
 #include "engine/app/App.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/storage/Analytics.h"
 #include "engine/storage/Preferences.h"
-#include "game/Autoplay.h"
-#include "game/GameIdentity.h"
 #include "game/GameplayManager.h"
 #include "game/LevelManager.h"
 #include "game/PackCampaign.h"
@@ -18,6 +17,7 @@
 #include "studio/DesignOption.h"
 #include "studio/PackOption.h"
 #include "ui/UiReport.h"
+#include "wiring/GameIdentity.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "engine/app/AppCore.h"
 
+#include <iostream>
 #include <utility>
 
 #include "engine/app/Modules.h"
@@ -29,6 +30,16 @@ AppOptions ReadOptions(const std::vector<std::string>& args, const GameDescripti
   options.reportOnRequest = platform == Platform::Browser;
   if (game.checkOptions) game.checkOptions(options);
   return options;
+}
+
+std::optional<AppOptions> ReadCommandLine(int argc, char** argv, const GameDescription& game,
+                                          Platform platform) {
+  try {
+    return ReadOptions(std::vector<std::string>(argv + 1, argv + argc), game, platform);
+  } catch (const UsageError& e) {
+    std::cerr << game.program << ": " << e.what() << "\n";
+    return std::nullopt;
+  }
 }
 
 std::string SceneToPlay(const AppOptions& options, const GameDescription& game) {

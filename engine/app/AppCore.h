@@ -28,6 +28,11 @@ class Input;
 // desktop's own options are refused. Raises UsageError.
 AppOptions ReadOptions(const std::vector<std::string>& args, const GameDescription& game, Platform platform);
 
+// ReadOptions on the process's arguments. A usage error is said on standard error after the
+// program's name, and gives nullopt: the process then exits with code 2.
+std::optional<AppOptions> ReadCommandLine(int argc, char** argv, const GameDescription& game,
+                                          Platform platform);
+
 // The scene a run plays: the one --scene names, or the game's boot scene.
 std::string SceneToPlay(const AppOptions& options, const GameDescription& game);
 

@@ -5,9 +5,9 @@
 // invoked by name.
 //
 // Requirements: a class that cannot work without others on its object names them,
-//   class SpiralPlot : public engine::Component {
+//   class Door : public engine::Component {
 //    public:
-//     using RequiredComponents = engine::Requires<SpiralPlotter>;
+//     using RequiredComponents = engine::Requires<Hinge>;
 //   };
 // and adding one (in code or from content) first adds each of them the object lacks, with its
 // defaults, each with its own requirements in turn. A derived class counts for its base, and a

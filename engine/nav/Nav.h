@@ -4,13 +4,7 @@
 // walking on it. Recast and Detour stay behind these headers.
 
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavComponents.h"
 #include "engine/nav/NavSettings.h"
 #include "engine/nav/NavWalkable.h"
 #include "engine/nav/NavWorld.h"
-
-namespace engine {
-
-// Registers NavAgent, NavSettings (with its operation "Rebake") and NavWalkable by those names.
-void RegisterNavComponents();
-
-}  // namespace engine

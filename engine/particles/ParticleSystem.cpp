@@ -205,8 +205,4 @@ void ParticleSystem::AddParticles(ParticleDrawList& list, const Vec3& /*cameraPo
   }
 }
 
-void RegisterParticleComponents() {
-  ComponentRegistry::Get().Register<ParticleSystem>("ParticleSystem");
-}
-
 }  // namespace engine

@@ -92,6 +92,4 @@ class ParticleSystem : public Component, public ParticleSource {
   std::size_t nextBurst_ = 0;
 };
 
-void RegisterParticleComponents();
-
 }  // namespace engine

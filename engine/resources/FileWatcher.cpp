@@ -11,7 +11,7 @@
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/inotify.h>
 #include <unistd.h>
-#define ROLLBRIDGE_INOTIFY 1
+#define ENGINE_INOTIFY 1
 #endif
 
 namespace engine {
@@ -23,7 +23,7 @@ class SilentWatcher : public FileWatcher {
   Changes TakeChanges() override { return {}; }
 };
 
-#ifdef ROLLBRIDGE_INOTIFY
+#ifdef ENGINE_INOTIFY
 
 // inotify watches folders, not files: an editor that saves by writing a new file and renaming it
 // over the old one is seen as a file moved into the folder, which a watch on the old file would miss.
@@ -104,7 +104,7 @@ class InotifyWatcher : public FileWatcher {
 
 std::unique_ptr<FileWatcher> WatchFolder(const std::filesystem::path& folder, std::string& problem) {
   problem.clear();
-#ifdef ROLLBRIDGE_INOTIFY
+#ifdef ENGINE_INOTIFY
   const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd < 0) {
     problem = std::string("inotify cannot be started: ") + std::strerror(errno);

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "character/Direction.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "game/Direction.h"
 
 namespace engine {
 class Object;

@@ -5,13 +5,13 @@
 
 #include "character/Arm.h"
 #include "character/CharAnimator.h"
+#include "common/ResourceLoader.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/RigidBody.h"
 #include "game/GameplayManager.h"
-#include "game/ResourceLoader.h"
 #include "presentation/AnimationManager.h"
 #include "presentation/AudioManager.h"
 

@@ -10,10 +10,10 @@
 
 #include <vector>
 
-#include "character/Direction.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Math.h"
+#include "game/Direction.h"
 
 namespace engine {
 class Object;

@@ -6,6 +6,7 @@
 
 #include "character/CharAnimator.h"
 #include "character/CharMovement.h"
+#include "common/ResourceLoader.h"
 #include "engine/animation/Animator.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/canvas/TextMesh.h"
@@ -21,7 +22,6 @@
 #include "engine/resources/Content.h"
 #include "engine/tween/Tweens.h"
 #include "game/LevelManager.h"
-#include "game/ResourceLoader.h"
 #include "game/RunRules.h"
 #include "presentation/AnimationManager.h"
 #include "presentation/AudioManager.h"

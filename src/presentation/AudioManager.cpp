@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "common/ResourceLoader.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioTweens.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Object.h"
-#include "game/ResourceLoader.h"
 
 namespace Managers {
 

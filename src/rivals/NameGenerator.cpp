@@ -4,10 +4,10 @@
 #include <memory>
 #include <set>
 
+#include "common/ResourceLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Random.h"
-#include "game/ResourceLoader.h"
 
 namespace {
 

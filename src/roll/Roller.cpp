@@ -1,5 +1,6 @@
 #include "roll/Roller.h"
 
+#include "common/ResourceLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Object.h"
@@ -8,7 +9,6 @@
 #include "engine/input/Input.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/Content.h"
-#include "game/ResourceLoader.h"
 
 namespace Entities {
 

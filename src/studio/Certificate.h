@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "character/Direction.h"
-#include "game/AutoplayPlanner.h"
+#include "autoplay/AutoplayPlanner.h"
+#include "game/Direction.h"
 #include "game/Level.h"
 #include "studio/CourseAnalysis.h"
 

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "character/Direction.h"
-#include "game/AutoplayPlanner.h"
-#include "game/GridRun.h"
+#include "autoplay/AutoplayPlanner.h"
+#include "autoplay/GridRun.h"
+#include "game/Direction.h"
 #include "game/Level.h"
 
 struct CourseAnalysis {

@@ -139,7 +139,7 @@ class Carver {
       const int dr = d == 0 ? 1 : d == 1 ? -1 : 0;
       const int dc = d == 2 ? 1 : d == 3 ? -1 : 0;
       Cell end;
-      if (Run(from, dr, dc, random_.Range(2, 6), random_.Chance(40), end)) ++made;
+      if (Run(from, dr, dc, random_.Range(3, 7), random_.Chance(70), end)) ++made;
     }
     return static_cast<int>(corridor_.size()) >= material;
   }

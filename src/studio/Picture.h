@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/AutoplayPlanner.h"
 #include "engine/math/Color.h"
 #include "engine/resources/Assets.h"
-#include "game/AutoplayPlanner.h"
 #include "game/Level.h"
 
 struct PictureColours {

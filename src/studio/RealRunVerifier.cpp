@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/GridRun.h"
 #include "character/CharMovement.h"
 #include "engine/app/Modules.h"
 #include "engine/audio/Audio.h"
@@ -24,13 +25,12 @@
 #include "engine/storage/MemoryAnalytics.h"
 #include "engine/storage/MemoryPreferences.h"
 #include "engine/tween/Tweens.h"
-#include "game/GameComponents.h"
 #include "game/GameplayManager.h"
-#include "game/GridRun.h"
 #include "game/LevelManager.h"
 #include "game/PlayerPreferences.h"
 #include "game/SceneDesign.h"
 #include "ui/GUIManager.h"
+#include "wiring/GameComponents.h"
 
 namespace {
 
@@ -194,6 +194,10 @@ Verification RealRunVerifier::Verify(const std::string& name, const LevelGrid& g
       const Direction d = plan.swipes[i];
       const std::string which = "swipe " + std::to_string(i + 1) + " of " +
                                 std::to_string(plan.swipes.size()) + " (" + DirectionName(d) + ")";
+      if (g.time() - start > DesignTimeLimit) {
+        throw Parted{which + ": the run has taken more than " +
+                     std::to_string(static_cast<int>(DesignTimeLimit)) + " s of game time"};
+      }
       const SwipeOutcome expected = model.Swipe(d);
       ++v.swipes;
       g.input().PressMouse(0, centre);

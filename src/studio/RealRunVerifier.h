@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "game/AutoplayPlanner.h"
+#include "autoplay/AutoplayPlanner.h"
 #include "game/Level.h"
 
 namespace engine {

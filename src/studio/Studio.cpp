@@ -305,12 +305,16 @@ int Generate(Arguments& args, const fs::path& content, std::ostream& out, std::o
 
   nlohmann::json certified = nlohmann::json::object();
   const std::vector<PackDesign> files = Generator::AsPack(designs, title, *seed);
+  // Every design is played in the real game before the first file is written, so that a design
+  // the game does not win leaves no half pack behind.
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const Verification v = verifier.Verify((folder / files[i].fileName).string(), files[i].design.grid,
+                                           PackMood(i), designs[i].certificate.plan);
+    if (!v.ok) throw engine::Error(v.failure);
+  }
   for (std::size_t i = 0; i < files.size(); ++i) {
     const PackDesign& file = files[i];
     const fs::path path = folder / file.fileName;
-    const Verification v =
-        verifier.Verify(path.string(), file.design.grid, PackMood(i), designs[i].certificate.plan);
-    if (!v.ok) throw engine::Error(v.failure);
     if (const std::string problem = engine::WriteOutputFile(path, WriteDesign(file.design)); !problem.empty())
       throw engine::Error("cannot write " + path.string() + ": " + problem);
     certified[file.fileName] = file.certified;

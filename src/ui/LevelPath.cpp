@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
+#include "common/ResourceLoader.h"
 #include "engine/canvas/Image.h"
 #include "engine/canvas/Slider.h"
 #include "engine/canvas/Text.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tweens.h"
-#include "game/ResourceLoader.h"
 #include "ui/GUIManager.h"
 #include "ui/UiParts.h"
 #include "ui/UiTweens.h"

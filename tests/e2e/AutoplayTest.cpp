@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/Autoplay.h"
 #include "engine/storage/Analytics.h"
-#include "game/Autoplay.h"
 #include "game/PlayerPreferences.h"
 #include "game/character/RunScene.h"
 #include "support/Process.h"

@@ -14,11 +14,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/Autoplay.h"
 #include "engine/canvas/RectTransform.h"
 #include "engine/canvas/Text.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Assets.h"
-#include "game/Autoplay.h"
 #include "game/PlayerPreferences.h"
 #include "game/character/RunScene.h"
 #include "support/Process.h"

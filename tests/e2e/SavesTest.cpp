@@ -15,9 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
-#include "game/GameIdentity.h"
 #include "support/FailingStorage.h"
 #include "support/Process.h"
+#include "wiring/GameIdentity.h"
 
 namespace {
 

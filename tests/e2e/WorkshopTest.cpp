@@ -18,13 +18,13 @@
 #include "engine/deform/ModifierStack.h"
 #include "engine/input/Input.h"
 #include "engine/resources/Content.h"
-#include "game/GameComponents.h"
 #include "roll/Roller.h"
 #include "roll/Spiral.h"
 #include "support/GameScene.h"
 #include "support/Harness.h"
 #include "support/Process.h"
 #include "support/RollerProbes.h"
+#include "wiring/GameComponents.h"
 
 namespace {
 

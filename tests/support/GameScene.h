@@ -10,16 +10,16 @@
 #include <stdexcept>
 #include <string>
 
-#include "character/Direction.h"
 #include "engine/app/App.h"
 #include "engine/app/Modules.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/resources/Content.h"
 #include "engine/storage/Preferences.h"
-#include "game/GameComponents.h"
+#include "game/Direction.h"
 #include "support/Harness.h"
 #include "support/Process.h"
+#include "wiring/GameComponents.h"
 
 namespace testing_support {
 

@@ -23,8 +23,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/AutoplayPlanner.h"
-#include "game/GridRun.h"
+#include "autoplay/AutoplayPlanner.h"
+#include "autoplay/GridRun.h"
 #include "game/Level.h"
 #include "studio/Certificate.h"
 #include "studio/DesignCode.h"

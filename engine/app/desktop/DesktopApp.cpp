@@ -196,14 +196,10 @@ class Run {
 }  // namespace
 
 int RunApp(int argc, char** argv, const GameDescription& game) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::optional<AppOptions> options = ReadCommandLine(argc, argv, game, Platform::Desktop);
+  if (!options) return 2;
   AppContext context;
-  try {
-    context.options = ReadOptions(args, game, Platform::Desktop);
-  } catch (const UsageError& e) {
-    std::cerr << game.program << ": " << e.what() << "\n";
-    return 2;
-  }
+  context.options = std::move(*options);
   const AppOptions& o = context.options;
   if (o.help) {
     std::cout << UsageText(game.program, game.summary, game.dataFolder, game.options);

@@ -204,15 +204,13 @@ EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* e, voi
 }  // namespace
 
 int RunApp(int argc, char** argv, const GameDescription& game) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  AppContext context;
-  try {
-    context.options = ReadOptions(args, game, Platform::Browser);
-  } catch (const UsageError& e) {
-    std::cerr << game.program << ": " << e.what() << "\n";
+  std::optional<AppOptions> options = ReadCommandLine(argc, argv, game, Platform::Browser);
+  if (!options) {
     TellPage("failed");
     return 2;
   }
+  AppContext context;
+  context.options = std::move(*options);
   // The page's file system: the content packed with the program, and the saves where the page
   // mounts IndexedDB's copy of them (web/storage.js).
   context.contentDir = "/content";

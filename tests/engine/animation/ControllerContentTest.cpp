@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AnimatorFixture.h"
-#include "engine/animation/RegisterAnimationComponents.h"
+#include "engine/animation/AnimationComponents.h"
 #include "engine/resources/Content.h"
 
 namespace {

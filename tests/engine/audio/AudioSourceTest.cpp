@@ -4,7 +4,7 @@
 #include <string>
 
 #include "AudioFixture.h"
-#include "engine/audio/RegisterAudioComponents.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/core/Errors.h"
 #include "engine/resources/Content.h"
 #include "support/Process.h"

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/camera/Camera.h"
-#include "engine/camera/RegisterCameraComponents.h"
+#include "engine/camera/CameraComponents.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
 #include "engine/resources/Content.h"

@@ -2,7 +2,7 @@
 
 #include "DeformFixture.h"
 #include "engine/core/Errors.h"
-#include "engine/deform/RegisterDeformComponents.h"
+#include "engine/deform/DeformComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/resources/Content.h"
 

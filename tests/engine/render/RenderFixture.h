@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/camera/Camera.h"
-#include "engine/camera/RegisterCameraComponents.h"
+#include "engine/camera/CameraComponents.h"
 #include "engine/canvas/CanvasComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/render/GlBackend.h"

@@ -18,11 +18,11 @@
 #include "engine/input/Input.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/resources/Content.h"
-#include "game/GameComponents.h"
 #include "roll/RollReport.h"
 #include "roll/Roller.h"
 #include "support/Harness.h"
 #include "support/RollerProbes.h"
+#include "wiring/GameComponents.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/Content.h"
-#include "game/GameComponents.h"
 #include "roll/Spiral.h"
 #include "roll/SpiralPlot.h"
 #include "roll/SpiralPlotter.h"
 #include "support/Harness.h"
+#include "wiring/GameComponents.h"
 
 namespace {
 

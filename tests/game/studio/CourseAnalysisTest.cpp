@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../game/GridRunSketch.h"
+#include "../autoplay/GridRunSketch.h"
 #include "engine/core/Errors.h"
 #include "studio/Certificate.h"
 

@@ -34,7 +34,9 @@ TEST(ShippedPacks, EveryDesignIsWonInTheRealGameAsCertifiedAndAsRecorded) {
       const Certificate c = Certifier::Certify(d.design.grid);
       ASSERT_TRUE(c.winnable());
       EXPECT_TRUE(c.plan.proven);
-      if (!d.certified.is_null()) EXPECT_EQ(d.certified, c.Certified());
+      if (!d.certified.is_null()) {
+        EXPECT_EQ(d.certified, c.Certified());
+      }
       const Verification v = verifier.Verify(name, d.design.grid, PackMood(i), c.plan);
       EXPECT_TRUE(v.ok) << v.failure;
       EXPECT_EQ(v.coinsPaid, c.plan.coins);

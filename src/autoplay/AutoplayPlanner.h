@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "character/Direction.h"
-#include "game/GridRun.h"
+#include "autoplay/GridRun.h"
+#include "game/Direction.h"
 #include "game/Level.h"
 
 struct AutoplayPlan {

@@ -1,4 +1,4 @@
-#include "engine/camera/RegisterCameraComponents.h"
+#include "engine/camera/CameraComponents.h"
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"

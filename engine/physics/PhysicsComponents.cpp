@@ -1,6 +1,10 @@
-#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 
 #include "engine/core/ComponentType.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace engine {
 

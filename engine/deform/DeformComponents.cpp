@@ -1,4 +1,4 @@
-#include "engine/deform/RegisterDeformComponents.h"
+#include "engine/deform/DeformComponents.h"
 
 #include "engine/core/ComponentType.h"
 #include "engine/deform/BendModifier.h"

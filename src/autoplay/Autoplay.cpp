@@ -1,4 +1,4 @@
-#include "game/Autoplay.h"
+#include "autoplay/Autoplay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "character/Direction.h"
+#include "game/Direction.h"
 #include "game/Level.h"
 
 struct GridCell {

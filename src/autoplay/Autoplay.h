@@ -18,9 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/AutoplayPlanner.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Math.h"
-#include "game/AutoplayPlanner.h"
 
 namespace engine {
 class Engine;

@@ -1,4 +1,4 @@
-#include "engine/audio/RegisterAudioComponents.h"
+#include "engine/audio/AudioComponents.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentType.h"

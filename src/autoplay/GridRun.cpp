@@ -1,4 +1,4 @@
-#include "game/GridRun.h"
+#include "autoplay/GridRun.h"
 
 #include <string>
 

@@ -1,6 +1,9 @@
-#include "engine/nav/Nav.h"
+#include "engine/nav/NavComponents.h"
 
 #include "engine/core/ComponentType.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavSettings.h"
+#include "engine/nav/NavWalkable.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "game/GridRun.h"
+#include "autoplay/GridRun.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Errors.h"
-#include "game/game/GridRunSketch.h"
+#include "game/autoplay/GridRunSketch.h"
 
 namespace {
 

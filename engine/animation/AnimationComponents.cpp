@@ -1,4 +1,4 @@
-#include "engine/animation/RegisterAnimationComponents.h"
+#include "engine/animation/AnimationComponents.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/core/ComponentType.h"

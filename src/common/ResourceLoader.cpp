@@ -1,4 +1,4 @@
-#include "game/ResourceLoader.h"
+#include "common/ResourceLoader.h"
 
 #include "engine/core/Engine.h"
 

@@ -1,7 +1,7 @@
-#include "game/GameComponents.h"
+#include "wiring/GameComponents.h"
 
 #include "character/CharacterComponents.h"
-#include "engine/audio/RegisterAudioComponents.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/core/ComponentType.h"
 #include "game/GameManager.h"
 #include "game/GameplayManager.h"

@@ -1,7 +1,7 @@
-#include "game/GameIdentity.h"
+#include "wiring/GameIdentity.h"
 
 #include "engine/app/App.h"
-#include "game/GameComponents.h"
+#include "wiring/GameComponents.h"
 
 void DescribeGame(engine::GameDescription& game) {
   game.program = "rollbridge";

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+// Registers ParticleSystem by that name.
+void RegisterParticleComponents();
+
+}  // namespace engine

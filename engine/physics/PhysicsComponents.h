@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+// Registers RigidBody, BoxCollider, SphereCollider and CapsuleCollider by those names.
+void RegisterPhysicsComponents();
+
+}  // namespace engine
