@@ -4,6 +4,8 @@
 
 #include <iostream>
 
+#include "engine/core/Errors.h"
+
 #include "engine/storage/UtcTime.h"
 
 namespace engine {
@@ -31,7 +33,8 @@ void Analytics::LevelFinished(bool levelComplete, double score, const std::strin
 }
 
 void Analytics::Report(const std::string& message) {
-  problems_.push_back("analytics: " + message);
+  // Paths and parser messages in it may hold any bytes: what is printed and kept is valid UTF-8.
+  problems_.push_back("analytics: " + EscapeText(message));
   std::ostream& out = log_ ? *log_ : std::cerr;
   out << problems_.back() << std::endl;
 }
