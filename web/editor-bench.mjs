@@ -1,10 +1,10 @@
 // The level editor's figures in headless Chromium (after make web): for each built-in design, the
 // time from an edit to its verdict drawn on the page, over edits painted one cell at a time with
-// the mouse; with --pictures DIR, screenshots of the editor for docs/editor.md.
+// the mouse, and the length of its share code beside its design file; with --pictures DIR, screenshots of the editor for docs/editor.md.
 //   node web/editor-bench.mjs [--edits N] [--pictures docs/pictures]
-import { writeFile } from 'node:fs/promises';
+import { readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { Site, startBrowser } from './test/browser.mjs';
+import { Content, Site, startBrowser } from './test/browser.mjs';
 
 const args = process.argv.slice(2);
 const edits = Number(args[args.indexOf('--edits') + 1] || 0) || 20;
@@ -47,7 +47,7 @@ for (let n = 1; n <= 5; ++n) {
   const ms = (await page.evaluate(() => window.editor.latencies())).slice(first);
   const v = await page.evaluate(() => window.editor.verdict());
   rows.push({ design: n, size: `${d.rows} x ${d.columns}`, edits: ms.length, medianMs: +median(ms).toFixed(1), p95Ms: +p95(ms).toFixed(1),
-    plannerMs: +(v.planMilliseconds + v.analysisMilliseconds).toFixed(2) });
+    plannerMs: +(v.planMilliseconds + v.analysisMilliseconds).toFixed(2), codeChars: v.code.length, fileBytes: v.file.length });
 }
 console.table(rows);
 
@@ -57,7 +57,10 @@ if (pictures) {
   await page.click('#fit');
   await new Promise((done) => setTimeout(done, 200));
   await writeFile(join(pictures, 'editor-builtin-4.png'), await page.screenshot({ type: 'png' }));
-  await open('Endless/090.design');
+  // The shipped design with the most dead ends.
+  const pack = JSON.parse(await readFile(join(Content, 'Levels/Endless/pack.json'), 'utf8'));
+  const [name] = Object.entries(pack.designs).sort((a, b) => b[1].deadEnds - a[1].deadEnds)[0];
+  await open('Endless/' + name);
   await page.select('#mood', '5');
   await page.evaluate(() => window.editor.focus(window.editor.verdict().deadEndCell[0], window.editor.verdict().deadEndCell[1], 14));
   await new Promise((done) => setTimeout(done, 300));

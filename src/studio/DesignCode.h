@@ -4,7 +4,7 @@
 // game's --design and ?design=). The grid is stored row by row, each cell as "the same as the
 // cell above it" or its code, in runs, so that the walls and corridors the designs are made of
 // cost a few bytes; then the title and author, and a checksum, in base64url without padding.
-// Built-in design 4 (154 x 34) takes some 400 characters.
+// Built-in design 4 (154 x 34) takes 200 characters.
 //
 // A text that is not such a code (cut short, a character changed, another version) is refused
 // with a DesignCodeError saying what is wrong; a code only ever gives back a design that its

@@ -12,7 +12,6 @@ void DesignOption::AddTo(engine::GameDescription& game, const std::string& packV
       .emplace_back("--design", "CODE",
                     "play the one design a design code carries (the level editor's links)",
                     [this](const std::string& value) {
-                      if (!value_.empty()) throw engine::UsageError("--design is given twice");
                       if (value.empty()) throw engine::UsageError("--design expects a design code, got ''");
                       value_ = value;
                     })

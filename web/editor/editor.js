@@ -509,7 +509,8 @@
       const n = Number(choice.slice(8));
       const data = await planner.call({ op: 'builtin', n });
       replaceDesign(designFromCells(data.answer.design), false);
-      loadMood(n);
+      await loadMood(n);
+      save();
       return;
     }
     try {
@@ -564,6 +565,8 @@
 
   // --- Start: the kept work, then a shared design when the address carries one ----------------
   async function start() {
+    if ((await store.opened) === null)
+      showMessage('This browser gives the page no IndexedDB: the design lives only as long as the tab.');
     const kept = await store.get('current');
     if (kept && kept.design && kept.design.cells) {
       design = kept.design;
