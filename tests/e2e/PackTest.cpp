@@ -173,7 +173,9 @@ TEST(PackRun, APackThatCannotBeReadStopsTheRunBeforeAnythingIsPlayed) {
            "/2.design:3:2: unknown cell character \"!\" (the legend: '.' empty, 'S' start, 'o' material, "
            "'~' gap, '1' '2' '3' walls, 'x' bonus wall)\n"},
       {{"--pack="}, 2, "rollbridge: --pack expects the name or folder of a pack, got ''\n"},
-      {{"--pack", "Tutorial", "--pack", "Tutorial"}, 2, "rollbridge: --pack is given twice; give each option once\n"},
+      {{"--pack", "Tutorial", "--pack", "Tutorial"},
+       2,
+       "rollbridge: --pack is given twice; give each option once\n"},
       {{"--pack", "Tutorial", "--scene", "Rivals"},
        2,
        "rollbridge: --pack plays in the game's own scene; leave out --scene Rivals\n"},
