@@ -1,6 +1,6 @@
 // The level editor's figures in headless Chromium (after make web): for each built-in design, the
 // time from an edit to its verdict drawn on the page, over edits painted one cell at a time with
-// the mouse, and the length of its share code beside its design file; with --pictures DIR, screenshots of the editor for docs/editor.md.
+// the mouse, a redraw of the largest, and the length of its share code beside its design file; with --pictures DIR, screenshots of the editor for docs/editor.md.
 //   node web/editor-bench.mjs [--edits N] [--pictures docs/pictures]
 import { readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
@@ -50,6 +50,30 @@ for (let n = 1; n <= 5; ++n) {
     plannerMs: +(v.planMilliseconds + v.analysisMilliseconds).toFixed(2), codeChars: v.code.length, fileBytes: v.file.length });
 }
 console.table(rows);
+
+// A redraw, what panning and zooming cost a frame: built-in design 4 whole, and zoomed in.
+await open('builtin:4');
+await page.click('#fit');
+const fitted = await page.evaluate(() => window.editor.timeDraw(200));
+await page.evaluate(() => window.editor.focus(60, 10, 24));
+const zoomed = await page.evaluate(() => window.editor.timeDraw(200));
+console.log(`redraw of built-in design 4 at 1280 x 800: whole ${fitted.toFixed(2)} ms, zoomed to 24 pixels a cell ${zoomed.toFixed(2)} ms`);
+// The same on a phone's screen with the processor slowed four times, as DevTools emulates a phone.
+const small = await session.browser.newPage();
+await small.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+await small.evaluateOnNewDocument(() => window.addEventListener('editor-ready', () => (window.__editorReady = true)));
+await small.goto(session.url + 'editor.html', { waitUntil: 'load' });
+await small.waitForFunction(() => window.__editorReady === true);
+await small.select('#open', 'builtin:4');
+await small.waitForFunction(() => window.editor.verdict() !== null && window.editor.verdict().rows === 154);
+const throttle = await small.createCDPSession();
+await throttle.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+const phoneFitted = await small.evaluate(() => window.editor.timeDraw(100));
+await small.evaluate(() => window.editor.focus(60, 10, 24));
+const phoneZoomed = await small.evaluate(() => window.editor.timeDraw(100));
+await throttle.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+console.log(`... on a 390 x 844 phone at 3x, processor slowed 4x: whole ${phoneFitted.toFixed(2)} ms, zoomed ${phoneZoomed.toFixed(2)} ms`);
+await small.close();
 
 if (pictures) {
   await page.setViewport({ width: 1280, height: 800 });

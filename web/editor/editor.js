@@ -603,6 +603,12 @@
       return { x: r.left + view.cellX(design, column) + view.scale / 2, y: r.top + view.cellY(design, row) + view.scale / 2 };
     },
     latencies: () => latencies.slice(),
+    // Milliseconds of one redraw of the grid as it stands, over `n` of them.
+    timeDraw: (n) => {
+      const started = performance.now();
+      for (let i = 0; i < n; ++i) view.draw();
+      return (performance.now() - started) / n;
+    },
     // Shows the cell at the middle of the view, `scale` pixels a cell.
     focus: (row, column, scale) => {
       view.scale = scale;
