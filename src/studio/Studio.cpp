@@ -91,7 +91,7 @@ void PrintText(std::ostream& out, const StudioDesign& d, const Checked& c) {
   const AutoplayPlan& plan = cert.plan;
   const CourseAnalysis& a = cert.analysis;
   out << d.name;
-  if (!d.title.empty() && d.title != d.name) out << " \"" << d.title << "\"";
+  if (!d.title.empty() && d.title != d.name) out << " \"" << engine::EscapeText(d.title) << "\"";
   out << " (" << d.grid.rows() << " x " << d.grid.columns() << ")\n";
   if (plan.won) {
     out << "  winnable: yes, " << plan.bonusWalls << " bonus walls paying " << plan.coins << " coins in "
@@ -142,7 +142,7 @@ void PrintText(std::ostream& out, const StudioDesign& d, const Checked& c) {
 nlohmann::json ToJson(const StudioDesign& d, const Checked* c) {
   nlohmann::json j;
   j["name"] = d.name;
-  j["title"] = d.title;
+  j["title"] = engine::EscapeText(d.title);
   j["mood"] = d.mood;
   if (c == nullptr) {
     j["problem"] = d.problem;
@@ -234,7 +234,7 @@ int Plan(Arguments& args, const fs::path& content, std::ostream& out, std::ostre
     out << nlohmann::json{{"designs", report}, {"ok", failed.empty()}, {"failures", failed}}.dump(2) << "\n";
   }
   for (const std::string& f : failed)
-    err << "rollbridge-studio: " << f << "\n";
+    err << "rollbridge-studio: " << engine::EscapeText(f) << "\n";
   if (!json && failed.empty())
     out << designs.size() << (designs.size() == 1 ? " design" : " designs") << " certified"
         << (verify ? " and verified" : "") << "\n";
@@ -283,15 +283,16 @@ int Generate(Arguments& args, const fs::path& content, std::ostream& out, std::o
   // overwritten.
   std::error_code ec;
   if (fs::exists(folder, ec)) {
-    if (!fs::is_directory(folder, ec)) throw engine::Error(folder.string() + " is not a folder");
+    if (!fs::is_directory(folder, ec))
+      throw engine::Error(engine::ShownName(folder.string()) + " is not a folder");
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
       const std::string name = entry.path().filename().string();
       if (entry.path().extension() == DesignFileExtension || name == PackIndexFileName)
-        throw engine::Error(folder.string() + " already holds a pack (" + name +
-                            "); give a new or empty folder");
+        throw engine::Error(engine::ShownName(folder.string()) + " already holds a pack (" +
+                            engine::ShownName(name) + "); give a new or empty folder");
     }
   } else if (!fs::create_directory(folder, ec)) {
-    throw engine::Error("cannot make the folder " + folder.string() + ": " + ec.message());
+    throw engine::Error("cannot make the folder " + engine::ShownName(folder.string()) + ": " + ec.message());
   }
 
   RealRunVerifier verifier(content);
@@ -316,7 +317,7 @@ int Generate(Arguments& args, const fs::path& content, std::ostream& out, std::o
     const PackDesign& file = files[i];
     const fs::path path = folder / file.fileName;
     if (const std::string problem = engine::WriteOutputFile(path, WriteDesign(file.design)); !problem.empty())
-      throw engine::Error("cannot write " + path.string() + ": " + problem);
+      throw engine::Error("cannot write " + engine::ShownName(path.string()) + ": " + problem);
     certified[file.fileName] = file.certified;
     out << file.fileName << "  " << MeasuresLine(file.design.grid, designs[i].certificate) << "  verified\n";
   }
@@ -324,8 +325,8 @@ int Generate(Arguments& args, const fs::path& content, std::ostream& out, std::o
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::ostringstream rate;
   rate << std::fixed << std::setprecision(1) << static_cast<double>(designs.size()) / seconds;
-  out << designs.size() << " designs certified and verified into " << folder.string() << " in "
-      << Milliseconds(seconds * 1000.0) << " (" << rate.str() << " a second)\n";
+  out << designs.size() << " designs certified and verified into " << engine::ShownName(folder.string())
+      << " in " << Milliseconds(seconds * 1000.0) << " (" << rate.str() << " a second)\n";
   return 0;
 }
 
@@ -340,8 +341,8 @@ StudioDesign PictureDesign(const std::string& arg, const fs::path& content) {
     if (designs.size() == 1 && !designs[0].problem.empty()) return designs[0];
     if (n > designs.size()) {
       StudioDesign d;
-      d.name = arg;
-      d.problem = arg + ": there are only " + std::to_string(designs.size()) + " designs";
+      d.name = engine::ShownName(arg);
+      d.problem = d.name + ": there are only " + std::to_string(designs.size()) + " designs";
       return d;
     }
     return designs[n - 1];
@@ -371,12 +372,12 @@ int DrawPicture(Arguments& args, const fs::path& content, std::ostream& out, std
   }
   if (names.empty() || output.empty()) throw UsageError("picture needs designs and --out PNG");
   if (const std::string problem = engine::OutputPathProblem(output); !problem.empty())
-    throw engine::Error(output.string() + ": " + problem);
+    throw engine::Error(engine::ShownName(output.string()) + ": " + problem);
   std::vector<engine::Sprite> pictures;
   for (const std::string& name : names) {
     const StudioDesign d = PictureDesign(name, content);
     if (!d.problem.empty()) {
-      err << "rollbridge-studio: " << d.problem << "\n";
+      err << "rollbridge-studio: " << engine::EscapeText(d.problem) << "\n";
       return 1;
     }
     const AutoplayPlan plan = AutoplayPlanner::Plan(d.grid);
@@ -391,8 +392,9 @@ int DrawPicture(Arguments& args, const fs::path& content, std::ostream& out, std
   const std::vector<std::uint8_t> png = engine::EncodePng(picture);
   const std::string bytes(png.begin(), png.end());
   if (const std::string problem = engine::WriteOutputFile(output, bytes); !problem.empty())
-    throw engine::Error("cannot write " + output.string() + ": " + problem);
-  out << output.string() << ": " << picture.width << " x " << picture.height << " pixels\n";
+    throw engine::Error("cannot write " + engine::ShownName(output.string()) + ": " + problem);
+  out << engine::ShownName(output.string()) << ": " << picture.width << " x " << picture.height
+      << " pixels\n";
   return 0;
 }
 
@@ -419,10 +421,10 @@ int RunStudio(const std::vector<std::string>& args, const fs::path& content, std
     if (command == "picture") return DrawPicture(rest, contentDir, out, err);
     throw UsageError("unknown command " + command);
   } catch (const UsageError& e) {
-    err << "rollbridge-studio: " << e.what() << "\n" << Usage;
+    err << "rollbridge-studio: " << engine::EscapeText(e.what()) << "\n" << Usage;
     return 2;
   } catch (const std::exception& e) {
-    err << "rollbridge-studio: " << e.what() << "\n";
+    err << "rollbridge-studio: " << engine::EscapeText(e.what()) << "\n";
     return 1;
   }
 }

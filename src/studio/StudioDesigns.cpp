@@ -32,7 +32,7 @@ std::vector<StudioDesign> ReadDesigns(const std::string& fileOrPack, const std::
       for (std::size_t i = 0; i < pack.designs.size(); ++i) {
         const PackDesign& pd = pack.designs[i];
         StudioDesign d;
-        d.name = (pack.folder / pd.fileName).string();
+        d.name = engine::ShownName((pack.folder / pd.fileName).string());
         d.title = pd.design.title;
         d.mood = PackMood(i);
         d.grid = pd.design.grid;
@@ -43,14 +43,14 @@ std::vector<StudioDesign> ReadDesigns(const std::string& fileOrPack, const std::
     }
     const DesignFile file = ReadDesignFile(given);
     StudioDesign d;
-    d.name = fileOrPack;
+    d.name = engine::ShownName(fileOrPack);
     d.title = file.title;
     d.grid = file.grid;
     designs.push_back(std::move(d));
   } catch (const engine::Error& e) {
     StudioDesign d;
-    d.name = fileOrPack;
-    d.problem = e.what();
+    d.name = engine::ShownName(fileOrPack);
+    d.problem = engine::EscapeText(e.what());
     designs.clear();
     designs.push_back(std::move(d));
   }

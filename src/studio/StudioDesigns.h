@@ -13,7 +13,7 @@
 #include "game/Level.h"
 
 struct StudioDesign {
-  std::string name;  // the file, or "built-in design N"
+  std::string name;  // the file (as messages show it), or "built-in design N"
   std::string title;
   int mood = 1;  // the level whose colours it is played in
   LevelGrid grid{0, 0};

@@ -122,7 +122,8 @@ TEST(PackRun, AKilledRunLeavesThePacksProgressWholeAndTheNextRunGoesOnFromIt) {
   ASSERT_EQ(::mkfifo(recording.c_str(), 0644), 0);
 
   // The recording's lines come as the run plays: once the first press of design 2 is read, the
-  // win of design 1 is stored. The run is killed wherever it has got to by then.
+  // win of design 1 is stored. The run dies wherever it has got to then: at its next recorded line,
+  // which the closed pipe refuses (SIGPIPE), or at the kill.
   testing_support::BackgroundProcess run({ROLLBRIDGE_EXE, "--headless", "--autoplay", "--levels", "100000",
                                           "--pack", "Tutorial", "--record", recording, "--data-dir", data});
   // The header, design 1's swipe (press, release) and result button (press, release), design 2's press.
@@ -147,6 +148,37 @@ TEST(PackRun, AKilledRunLeavesThePacksProgressWholeAndTheNextRunGoesOnFromIt) {
     files.push_back(e.path().filename().string());
   EXPECT_EQ(files, std::vector<std::string>{"prefs.json"});
   EXPECT_EQ(ReadFile(data + "/prefs.json"), MainPrefs);
+}
+
+// A second game on a folder that a game playing the pack holds reads the pack's progress, plays from
+// memory and writes nothing of it, as it does with the main game's.
+TEST(PackRun, ASecondGameOnTheFolderLeavesThePacksProgressAlone) {
+  TempDir dir("pack-lock");
+  const std::string data = dir / "data";
+  const std::string started = dir / "started";
+  const std::string keys = dir / "keys.replay";
+  WriteFile(keys, "{\"t\": 0, \"key\": \"Z\"}\n");
+  ASSERT_EQ(::mkfifo(started.c_str(), 0644), 0);
+  testing_support::BackgroundProcess first({ROLLBRIDGE_EXE, "--headless", "--seconds", "100000", "--replay",
+                                            keys, "--record", started, "--data-dir", data, "--pack",
+                                            "Tutorial"});
+  ASSERT_EQ(testing_support::ReadLinesFromPipe(started, 2, 120.0).size(), 2u)
+      << "the first game did not start";
+  const std::string packFile = data + "/packs/Tutorial/prefs.json";
+  const std::string packBefore = ReadFile(packFile);
+  EXPECT_EQ(nlohmann::json::parse(packBefore)["launch_count"], 1);
+
+  const std::string report = dir / "second.json";
+  const auto second = RunProcess({ROLLBRIDGE_EXE, "--headless", "--seconds", "1", "--data-dir", data,
+                                  "--pack", "Tutorial", "--report", report, "--strict"});
+  EXPECT_EQ(second.exitCode, 3) << second.err;
+  const auto r = nlohmann::json::parse(ReadFile(report));
+  EXPECT_EQ(r["pack"]["prefs"]["launch_count"], 2);  // counted in memory from what the first stored
+  EXPECT_EQ(ReadFile(packFile), packBefore);
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(data + "/packs/Tutorial"))
+    files.push_back(e.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"prefs.json"});
 }
 
 TEST(PackRun, APackThatCannotBeReadStopsTheRunBeforeAnythingIsPlayed) {

@@ -95,6 +95,21 @@ TEST(StudioPlan, ExitsWithOneNamingTheDesignThatIsMalformedOrCannotBeWon) {
   }
 }
 
+// A name from the command line that is not UTF-8 is shown escaped, in text and in JSON alike.
+TEST(StudioPlan, ShowsANameThatIsNotUtf8Escaped) {
+  TempDir dir("studio-plan-bytes");
+  const std::string odd = dir / "odd\xff.design";
+  WriteFile(odd, TwoWalls);
+  const Outcome text = Studio({"plan", odd, dir / "missing\xfe.design"});
+  EXPECT_EQ(text.code, 1);
+  EXPECT_EQ(text.out.find('\xff'), std::string::npos);
+  EXPECT_EQ(text.err.find('\xfe'), std::string::npos);
+  const Outcome json = Studio({"plan", "--json", odd});
+  ASSERT_EQ(json.code, 0) << json.err;
+  // Quoted, as messages show a name that needs escaping.
+  EXPECT_EQ(nlohmann::json::parse(json.out)["designs"][0]["name"].get<std::string>().front(), '"');
+}
+
 TEST(StudioPlan, ExitsWithOneWhenAPacksRecordedFiguresDiffer) {
   TempDir dir("studio-plan-recorded");
   const fs::path pack = fs::path(dir.path()) / "Pack";
