@@ -95,7 +95,7 @@
   // and paused with the game while the tab is hidden.
   // A test page that runs the game ahead of real time (docs/web.md) keeps its sound off: sound
   // cannot run ahead of the clock.
-  const silent = Boolean(window.rollbridgeTest && window.rollbridgeTest.ahead);
+  const silent = Boolean(window.engineTest && window.engineTest.ahead);
   const audioContexts = [];
   const NativeAudioContext = window.AudioContext || window.webkitAudioContext;
   if (NativeAudioContext) {

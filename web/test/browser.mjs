@@ -66,7 +66,7 @@ export async function openGame(session, query = '', errors = [], screen = {}) {
   page.on('requestfailed', (r) => errors.push(`request: ${r.url()} ${r.failure()?.errorText}`));
   if (screen.ahead) {
     await page.evaluateOnNewDocument(() => {
-      window.rollbridgeTest = { ahead: true };
+      window.engineTest = { ahead: true };
     });
   }
   if (screen.beforePage) await page.evaluateOnNewDocument(screen.beforePage);

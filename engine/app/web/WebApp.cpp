@@ -55,7 +55,7 @@ std::string TabNonce() {
 }
 
 bool TestRunsAhead() {
-  return EM_ASM_INT({ return window.rollbridgeTest && window.rollbridgeTest.ahead ? 1 : 0; }) != 0;
+  return EM_ASM_INT({ return window.engineTest && window.engineTest.ahead ? 1 : 0; }) != 0;
 }
 // NOLINTEND(cppcoreguidelines-pro-type-vararg,hicpp-vararg)
 
