@@ -52,6 +52,7 @@ ROLLBRIDGE_SDL(int, SDL_PollEvent, (SDL_Event * event), (event), 0)
 ROLLBRIDGE_SDL(int, SDL_PushEvent, (SDL_Event * event), (event), -1)
 ROLLBRIDGE_SDL(void, SDL_FlushEvents, (Uint32 minType, Uint32 maxType), (minType, maxType), void())
 ROLLBRIDGE_SDL(const char*, SDL_GetKeyName, (SDL_Keycode key), (key), "")
+ROLLBRIDGE_SDL(Uint32, SDL_GetTicks, (void), (), 0)
 
 // Without the library, its error is why it could not be opened.
 extern "C" const char* SDLCALL SDL_GetError(void) {
