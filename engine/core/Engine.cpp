@@ -97,6 +97,13 @@ void Engine::PhysicsStep() {
     modules_[i]->PhysicsStep(time_.fixedDeltaTime);
 }
 
+void Engine::SaveModules() {
+  for (const auto& module : modules_) {
+    if (std::string unsaved = module->Save(); !unsaved.empty())
+      Report(nullptr, module->storageName(), unsaved);
+  }
+}
+
 void Engine::Report(const Component* c, const char* hook, const std::string& message) {
   std::string where;
   if (c != nullptr) {

@@ -98,6 +98,10 @@ class Engine {
     throw Error("engine module missing: " + DemangledName(typeid(M)));
   }
 
+  // Every module's last save as the run ends, in the order they were added; what one could not
+  // write is reported as an error of the run under its storageName().
+  void SaveModules();
+
   // Advances one frame by `realDelta` seconds of real time.
   void Frame(double realDelta);
   // One fixed physics step (the frame calls this as often as game time asks).

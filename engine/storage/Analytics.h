@@ -37,9 +37,9 @@ class Analytics : public Module {
   std::size_t eventCount() const { return count_; }
   std::size_t eventsDropped() const { return count_ - events_.size(); }
   const std::vector<std::string>& problems() const { return problems_; }
-  // Writes what is still waiting. Returns why some of this run's events are not queued, or an
-  // empty text when all are (or when the events are kept in memory by design).
-  virtual std::string Save() { return {}; }
+  // Save(), from Module: writes what is still waiting, and says why some of this run's events
+  // are not queued.
+  const char* storageName() const override { return "analytics"; }
   const std::string& sessionId() const { return sessionId_; }
 
  protected:

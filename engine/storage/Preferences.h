@@ -28,10 +28,9 @@ class Preferences : public Module {
   virtual void DeleteKey(std::string_view key) = 0;
   // Every stored key with its value.
   virtual nlohmann::json Snapshot() const = 0;
-  // Writes what is not stored yet (tried again after a failed write, and when the game closes).
-  // Returns why this run's values are not all stored, or an empty text when they are (or when
-  // the store keeps nothing by design).
-  virtual std::string Save() { return {}; }
+  // Save(), from Module: writes what is not stored yet (tried again after a failed write, and
+  // when the game closes), and says why this run's values are not all stored.
+  const char* storageName() const override { return "preferences"; }
 
   const std::vector<std::string>& problems() const { return problems_; }
 

@@ -44,6 +44,9 @@ class PackCampaign : public engine::Module {
 
   // The pack's store saves a frame's changes together at its end, as the main store does.
   void EndFrame() override { progress_->EndFrame(); }
+  // As the run ends, the pack's progress gets its last save, as the main store does.
+  std::string Save() override { return progress_->Save(); }
+  const char* storageName() const override { return "pack progress"; }
 
  private:
   std::string name_;

@@ -154,17 +154,7 @@ class Run {
 
   // The last chance for a save or an analytics line that failed to be written; what is still not
   // on disk counts as an error of the run.
-  void SaveStorage() {
-    Engine& engine = core_.engine();
-    if (auto* prefs = engine.FindModule<Preferences>()) {
-      if (std::string unsaved = prefs->Save(); !unsaved.empty())
-        engine.Report(nullptr, "preferences", unsaved);
-    }
-    if (auto* analytics = engine.FindModule<Analytics>()) {
-      if (std::string unsaved = analytics->Save(); !unsaved.empty())
-        engine.Report(nullptr, "analytics", unsaved);
-    }
-  }
+  void SaveStorage() { core_.engine().SaveModules(); }
 
   // Holds the window to the frame rate the game asked for.
   void Pace(std::chrono::steady_clock::time_point frameStart) {

@@ -13,6 +13,7 @@
 #include "game/PackCampaign.h"
 #include "studio/Pack.h"
 #include "studio/PackOption.h"
+#include "support/FailingStorage.h"
 #include "support/GameScene.h"
 #include "support/Harness.h"
 #include "support/Process.h"
@@ -151,6 +152,29 @@ TEST(PackPlay, ThePacksProgressLivesInItsOwnFileBesideTheMainOne) {
   EXPECT_EQ(saved["launch_count"], 1);
   // The main game's file is the empty store a first run writes, and stays so.
   EXPECT_EQ(testing_support::ReadFile(game.data() + "/prefs.json"), "{}\n");
+}
+
+// A pack's progress that cannot be written by the run's end is an error of the run, as the main
+// store's is (the app's last save goes to every module that keeps something on disk).
+TEST(PackPlay, APackSaveThatStillFailsAsTheRunEndsIsAnErrorOfTheRun) {
+  PackScene game(SmallPack(2));
+  {
+    testing_support::FailingCall full(testing_support::FailingCall::Call::Write, ENOSPC, "/packs/Small/");
+    game.levels().OnLevelStart();
+    game.gameplay().EndSession();
+    game.levels().OnLevelSuccess();
+    game.h.Frames(1);
+    game.h.engine().SaveModules();
+  }
+  const auto& errors = game.h.engine().errors().entries();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].where, "pack progress");
+  EXPECT_NE(errors[0].message.find("not all saved"), std::string::npos) << errors[0].message;
+  // Once the disk takes it again, the last save stores the win and reports nothing more.
+  game.h.engine().SaveModules();
+  EXPECT_EQ(game.h.engine().errors().entries().size(), 1u);
+  const std::string file = PackProgressFolder(game.data(), "Small") / "prefs.json";
+  EXPECT_EQ(nlohmann::json::parse(testing_support::ReadFile(file))["level"], 2);
 }
 
 }  // namespace
