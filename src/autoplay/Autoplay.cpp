@@ -45,15 +45,6 @@ std::string CellText(GridCell c) {
   return "row " + std::to_string(c.row) + ", column " + std::to_string(c.column);
 }
 
-engine::Object* FindDescendant(engine::Object& root, std::string_view name) {
-  for (std::size_t i = 0; i < root.childCount(); ++i) {
-    engine::Object& c = root.child(i);
-    if (c.name() == name) return &c;
-    if (engine::Object* found = FindDescendant(c, name)) return found;
-  }
-  return nullptr;
-}
-
 int StoredCoins(engine::Engine& engine) {
   auto* prefs = engine.FindModule<engine::Preferences>();
   return prefs ? prefs->GetInt(PlayerPreferences::COIN, 0) : 0;
@@ -373,7 +364,8 @@ engine::Object* Autoplay::ResultButton(const Scene& s) const {
   if (s.ui->guiActiveState == UI::UIState::SucessLevel) section = "LevelSuccessSection";
   if (s.ui->guiActiveState == UI::UIState::FailLevel) section = "LevelFailedSection";
   if (section == nullptr) return nullptr;
-  engine::Object* holder = FindDescendant(s.ui->object(), section);
+  engine::Object* holder =
+      s.ui->object().FindBelow([&section](const engine::Object& o) { return o.name() == section; });
   engine::Object* button = holder ? holder->FindChild("ButtonNormal") : nullptr;
   return button != nullptr && button->activeInHierarchy() ? button : nullptr;
 }

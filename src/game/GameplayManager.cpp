@@ -91,10 +91,9 @@ const char* TemplateKeyFor(std::int32_t code) {
 engine::Object* FindTagged(engine::Object& root, const char* tag) {
   if (!root.activeInHierarchy()) return nullptr;
   if (root.CompareTag(tag)) return &root;
-  for (std::size_t i = 0; i < root.childCount(); ++i) {
-    if (engine::Object* found = FindTagged(root.child(i), tag)) return found;
-  }
-  return nullptr;
+  // Below an inactive object nothing is active in the hierarchy.
+  return root.FindBelow(
+      [tag](const engine::Object& o) { return o.activeInHierarchy() && o.CompareTag(tag); });
 }
 
 }  // namespace
