@@ -343,7 +343,10 @@ void GameplayManager::GainCoin(engine::Vec3 pos) {
       if (GameplayManager* gm = self.Get()) gm->isThereCoinVfx = false;
     });
   }
-  uiManager.Require("GUIManager").AddCollectibleToUI(1, -200.0f, 1.5f, true, true, engine::Vec3(0.0f));
+  // The interface names the spread and the speed a picked-up coin's icon flies with.
+  uiManager.Require("GUIManager")
+      .AddCollectibleToUI(1, UI::GUIManager::DefaultCollectibleSpreadFactor,
+                          UI::GUIManager::AddCollectibleAnimDuration, true, true, engine::Vec3(0.0f));
 }
 
 void GameplayManager::CreateGroundRoll(engine::Vec3 pos) {
