@@ -10,8 +10,8 @@
 namespace {
 
 using animation_testing::AnimationManagerTest;
-using animation_testing::ExpectVec;
 using engine::Vec3;
+using testing_support::Near;
 
 const Vec3 InitialBody(-10, 20, -2.5f);
 const Vec3 InitialAim(0, 5, 0);
@@ -45,8 +45,8 @@ TEST_F(AnimationManagerTest, ResetCameraAnimatesBackInGameTime) {
   EXPECT_EQ(aim(), Vec3(0, 1, 2));
   time().timeScale = 1.0f;
   Tick(0.25);
-  ExpectVec(body(), Vec3(-5, 15, -1.25f));
-  ExpectVec(aim(), Vec3(0, 3, 1));
+  EXPECT_TRUE(Near(body(), Vec3(-5, 15, -1.25f), 1e-5f));
+  EXPECT_TRUE(Near(aim(), Vec3(0, 3, 1), 1e-5f));
   Tick(0.25);
   EXPECT_EQ(body(), InitialBody);
   EXPECT_EQ(aim(), InitialAim);
@@ -84,8 +84,8 @@ TEST_F(AnimationManagerTest, AnimateCameraStartsFromTheOffsetsOfTheCall) {
       Vec3(0, 0, 0), Vec3(4, 5, 6), 1.0f, [&] { ++calls; }, true);
   time().timeScale = 0.0f;  // a real-time record runs on
   Ticks(2, 0.25);
-  ExpectVec(body(), Vec3(0, 10, -1.25f));
-  ExpectVec(aim(), Vec3(2, 5, 3));
+  EXPECT_TRUE(Near(body(), Vec3(0, 10, -1.25f), 1e-5f));
+  EXPECT_TRUE(Near(aim(), Vec3(2, 5, 3), 1e-5f));
   Ticks(2, 0.25);
   EXPECT_EQ(body(), Vec3(0));
   EXPECT_EQ(aim(), Vec3(4, 5, 6));
@@ -96,7 +96,7 @@ TEST_F(AnimationManagerTest, AnimateCameraStartsFromTheOffsetsOfTheCall) {
 TEST_F(AnimationManagerTest, ResetDuringACameraRecordJumpsBackThenTheRecordCarriesOn) {
   anim.AnimateCamera(Vec3(0), Vec3(0), 1.0f);
   Ticks(2, 0.25);
-  ExpectVec(body(), InitialBody * 0.5f);
+  EXPECT_TRUE(Near(body(), InitialBody * 0.5f, 1e-5f));
   anim.StartShakeCam(1.0f);
   anim.Reset();
   EXPECT_EQ(body(), InitialBody);
@@ -104,8 +104,8 @@ TEST_F(AnimationManagerTest, ResetDuringACameraRecordJumpsBackThenTheRecordCarri
   EXPECT_EQ(vcam.noise().amplitudeGain, 0.0f);
   Tick(0.25);
   // From its own start values, not from where Reset put the rig.
-  ExpectVec(body(), InitialBody * (1.0f - 0.84375f));
-  ExpectVec(aim(), InitialAim * (1.0f - 0.84375f));
+  EXPECT_TRUE(Near(body(), InitialBody * (1.0f - 0.84375f), 1e-5f));
+  EXPECT_TRUE(Near(aim(), InitialAim * (1.0f - 0.84375f), 1e-5f));
 }
 
 TEST_F(AnimationManagerTest, ResetStopsNoRecord) {

@@ -18,9 +18,9 @@
 namespace {
 
 using animation_testing::AnimationManagerTest;
-using animation_testing::ExpectVec;
 using engine::Object;
 using engine::Vec3;
+using testing_support::Near;
 using Callback = AnimationManager::Callback;
 
 TEST_F(AnimationManagerTest, TimerCallsBackInTheTickAfterItsClockReachesItsDuration) {
@@ -133,9 +133,9 @@ TEST_F(AnimationManagerTest, EachKindDrivesItsProperty) {
     bool done = false;
     c.start([&] { done = true; });
     Tick(0.25);
-    ExpectVec(c.read(), c.halfway, "halfway", 1e-4f);
+    EXPECT_TRUE(Near(c.read(), c.halfway, 1e-4f)) << "halfway";
     Tick(0.25);
-    ExpectVec(c.read(), c.end, "end", 1e-4f);
+    EXPECT_TRUE(Near(c.read(), c.end, 1e-4f)) << "end";
     EXPECT_FALSE(done);
     Tick(0.25);
     EXPECT_TRUE(done);
@@ -188,11 +188,11 @@ TEST_F(AnimationManagerTest, TwoRecordsOnOnePropertyWriteInListOrder) {
   anim.AnimatePosition(&cube, Vec3(0, 0, -10), 1.0f);
   Tick(0.25);
   // The later one wrote last, from the start both captured.
-  ExpectVec(cube.transform().localPosition(), Vec3(0, 0, -1.5625f));
+  EXPECT_TRUE(Near(cube.transform().localPosition(), Vec3(0, 0, -1.5625f), 1e-5f));
   Tick(0.25);
-  ExpectVec(cube.transform().localPosition(), Vec3(0, 0, -5));
+  EXPECT_TRUE(Near(cube.transform().localPosition(), Vec3(0, 0, -5), 1e-5f));
   Tick(0.25);  // the first completes; the second alone drives on
-  ExpectVec(cube.transform().localPosition(), Vec3(0, 0, -8.4375f));
+  EXPECT_TRUE(Near(cube.transform().localPosition(), Vec3(0, 0, -8.4375f), 1e-5f));
 }
 
 TEST_F(AnimationManagerTest, RealTimeRecordsRunWhileGameTimeStands) {
@@ -326,8 +326,8 @@ TEST_F(AnimationManagerTest, TimersOnlyCount) {
   EXPECT_EQ(cube.transform().localPosition(), Vec3(1, 2, 3));
   EXPECT_EQ(cube.transform().localScale(), Vec3(1, 1, 1));
   EXPECT_EQ(cube.transform().localRotation(), engine::IdentityQuat());
-  ExpectVec(body(), Vec3(-10, 20, -2.5f));
-  ExpectVec(aim(), Vec3(0, 5, 0));
+  EXPECT_TRUE(Near(body(), Vec3(-10, 20, -2.5f), 1e-5f));
+  EXPECT_TRUE(Near(aim(), Vec3(0, 5, 0), 1e-5f));
   Tick(0.25);
   EXPECT_EQ(calls, 1);
 }
@@ -383,14 +383,14 @@ TEST_F(AnimationManagerTest, FollowingRecordReachesItsTargetEarlyAndThenFollows)
   // Then it follows the target as it moves.
   target.transform().SetLocalPosition(Vec3(8, 0, -1));
   Tick(0.1);
-  ExpectVec(mover.transform().localPosition(), Vec3(8, 0, 1));
+  EXPECT_TRUE(Near(mover.transform().localPosition(), Vec3(8, 0, 1), 1e-5f));
   EXPECT_FALSE(done);
   while (!done)
     Tick(0.05);
   // Done: no more following.
   target.transform().SetLocalPosition(Vec3(0, 0, 0));
   Tick(0.05);
-  ExpectVec(mover.transform().localPosition(), Vec3(8, 0, 1));
+  EXPECT_TRUE(Near(mover.transform().localPosition(), Vec3(8, 0, 1), 1e-5f));
 }
 
 TEST_F(AnimationManagerTest, FollowingSpeedIsTheStartDistanceOverTheTimeLeft) {
@@ -412,7 +412,7 @@ TEST_F(AnimationManagerTest, FollowingSpeedIsTheStartDistanceOverTheTimeLeft) {
     bool done = false;
     anim.AnimatePosition(&mover, &target, Vec3(0), c.duration, [&] { done = true; });
     Tick(c.delta);
-    ExpectVec(mover.transform().localPosition(), Vec3(c.x, 0, 0));
+    EXPECT_TRUE(Near(mover.transform().localPosition(), Vec3(c.x, 0, 0), 1e-5f));
     Ticks(4, 0.25);
     EXPECT_TRUE(done);
   }
@@ -429,7 +429,7 @@ TEST_F(AnimationManagerTest, FollowingStepUsesGameTimeEvenOnARealTimeClock) {
   time().timeScale = 1.0f;
   Tick(0.25);
   // Distance 4 over the 0.5 s left (the first tick counted), for 0.25 s of game time.
-  ExpectVec(mover.transform().localPosition(), Vec3(0, 2, 0));
+  EXPECT_TRUE(Near(mover.transform().localPosition(), Vec3(0, 2, 0), 1e-5f));
 }
 
 TEST_F(AnimationManagerTest, FollowingRecordWhoseTargetDiesHeadsForTheOrigin) {
@@ -439,9 +439,9 @@ TEST_F(AnimationManagerTest, FollowingRecordWhoseTargetDiesHeadsForTheOrigin) {
   anim.AnimatePosition(&mover, &target, Vec3(0), 0.5f);
   h.scene().Destroy(target);
   Tick(0.25);
-  ExpectVec(mover.transform().localPosition(), Vec3(2, 0, 4));
+  EXPECT_TRUE(Near(mover.transform().localPosition(), Vec3(2, 0, 4), 1e-5f));
   Tick(0.25);
-  ExpectVec(mover.transform().localPosition(), Vec3(0));
+  EXPECT_TRUE(Near(mover.transform().localPosition(), Vec3(0), 1e-5f));
 }
 
 TEST_F(AnimationManagerTest, ThrowingCallbackStopsNoOtherRecord) {
