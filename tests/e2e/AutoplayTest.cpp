@@ -14,8 +14,8 @@
 #include "autoplay/Autoplay.h"
 #include "engine/storage/Analytics.h"
 #include "game/PlayerPreferences.h"
-#include "game/character/RunScene.h"
 #include "support/Process.h"
+#include "support/RunScene.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "engine/canvas/RectTransform.h"
 #include "game/PlayerPreferences.h"
-#include "game/rivals/RivalsScene.h"
 #include "support/Process.h"
+#include "support/RivalsScene.h"
 
 namespace rivals_test {
 namespace {

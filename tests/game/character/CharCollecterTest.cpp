@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "RunScene.h"
 #include "engine/core/Handle.h"
+#include "support/RunScene.h"
 
 namespace run_test {
 namespace {

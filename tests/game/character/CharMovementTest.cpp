@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "RunScene.h"
 #include "engine/canvas/Button.h"
+#include "support/RunScene.h"
 
 namespace run_test {
 namespace {

@@ -10,9 +10,9 @@
 #include "engine/deform/BendModifier.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/PlayerPreferences.h"
-#include "game/character/RunScene.h"
 #include "presentation/LevelMood.h"
 #include "roll/SpiralNew.h"
+#include "support/RunScene.h"
 
 namespace run_test {
 namespace {

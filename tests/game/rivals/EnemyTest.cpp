@@ -11,7 +11,7 @@
 #include "engine/nav/NavSettings.h"
 #include "engine/nav/NavWalkable.h"
 #include "engine/physics/BoxCollider.h"
-#include "game/rivals/RivalsScene.h"
+#include "support/RivalsScene.h"
 
 namespace rivals_test {
 namespace {
