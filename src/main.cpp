@@ -10,21 +10,23 @@
 #include "engine/storage/Preferences.h"
 #include "game/GameplayManager.h"
 #include "game/LevelManager.h"
+#include "game/PackCampaign.h"
 #include "game/PlayerPreferences.h"
 #include "rivals/RivalsReport.h"
 #include "roll/RollReport.h"
+#include "studio/PackOption.h"
 #include "ui/UiReport.h"
 #include "wiring/GameIdentity.h"
 
 namespace {
 
 // The progress store, the level standing and the analytics events of the run. Read straight from
-// the preferences, so that writing the report never counts a launch of its own. A scene without
-// its managers still gets a report: what is missing is left out.
+// the preferences (a pack's own when one is played), so that writing the report never counts a
+// launch of its own. A scene without its managers still gets a report: what is missing is left out.
 void ReportGame(engine::Engine& engine, nlohmann::json& report) {
   const engine::Scene& scene = engine.scene();
   nlohmann::json level = nlohmann::json::object();
-  if (auto* prefs = engine.FindModule<engine::Preferences>()) {
+  if (auto* prefs = CampaignPreferences(engine)) {
     level["stored"] = prefs->GetInt(PlayerPreferences::LEVEL, 1);
     report["launchCount"] = prefs->GetInt(PlayerPreferences::LAUNCH_COUNT, 0);
   }
@@ -51,6 +53,7 @@ void ReportGame(engine::Engine& engine, nlohmann::json& report) {
   AddUiToReport(engine, report);
   AddRollToReport(engine, report);
   AddRivalsToReport(engine, report);
+  AddPackToReport(engine, report);
 }
 
 }  // namespace
@@ -60,6 +63,8 @@ int main(int argc, char** argv) {
   DescribeGame(game);
   Autoplay autoplay;
   autoplay.AddTo(game);
+  PackOption pack;
+  pack.AddTo(game);
   game.report = [&autoplay](engine::Engine& engine, nlohmann::json& report) {
     ReportGame(engine, report);
     if (autoplay.enabled()) report["autoplay"] = autoplay.Report();

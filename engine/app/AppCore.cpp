@@ -6,6 +6,7 @@
 #include "engine/app/Modules.h"
 #include "engine/app/RunReport.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Errors.h"
 #include "engine/input/Input.h"
 #include "engine/resources/Content.h"
 #include "engine/resources/ContentWatch.h"
@@ -37,7 +38,7 @@ std::optional<AppOptions> ReadCommandLine(int argc, char** argv, const GameDescr
   try {
     return ReadOptions(std::vector<std::string>(argv + 1, argv + argc), game, platform);
   } catch (const UsageError& e) {
-    std::cerr << game.program << ": " << e.what() << "\n";
+    std::cerr << game.program << ": " << EscapeText(e.what()) << "\n";
     return std::nullopt;
   }
 }

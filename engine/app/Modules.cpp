@@ -43,7 +43,7 @@ void InstallModules(Engine& engine, const AppContext& context, bool gl) {
   // A second game on the same data folder plays from memory rather than overwrite the saves of
   // the first. The lock goes before the stores, so that it is released after their last save.
   const DataFolderLock& lock = engine.EmplaceModule<DataFolderLock>(context.dataDir, context.lockFile);
-  const bool shared = lock.takenByAnother();
+  const bool shared = lock.keepsOut();
   engine.EmplaceModule<FilePreferences>(
       context.dataDir, WallClock{}, nullptr,
       shared ? FilePreferences::Access::ReadOnly : FilePreferences::Access::ReadWrite);

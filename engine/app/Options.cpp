@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Errors.h"
@@ -11,8 +12,15 @@ namespace engine {
 
 namespace {
 
+// The value as given, or a few dozen characters of it escaped when it is long or holds control
+// characters or bytes that are not UTF-8, so that a message stays one short line.
+std::string Shown(const std::string& value) {
+  const std::string shown = ShownName(value, 40);
+  return shown == value ? "'" + value + "'" : shown;
+}
+
 [[noreturn]] void Bad(const std::string& option, const std::string& expected, const std::string& value) {
-  throw UsageError(option + " expects " + expected + ", got '" + value + "'");
+  throw UsageError(option + " expects " + expected + ", got " + Shown(value));
 }
 
 std::vector<long long> Numbers(const std::string& option, const std::string& value, char sep,
@@ -219,6 +227,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<
                         Platform platform) {
   AppOptions o;
   const std::vector<OptionSpec> table = FullTable(o, "", extra);
+  std::set<std::string> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i] == "-h" ? "--help" : args[i];
     std::optional<std::string> inlineValue;
@@ -230,7 +239,9 @@ AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<
       }
     }
     const OptionSpec* option = Find(table, arg);
-    if (option == nullptr) throw UsageError("unknown option '" + args[i] + "' (see --help)");
+    if (option == nullptr) throw UsageError("unknown option " + Shown(args[i]) + " (see --help)");
+    // Given twice, one of the two would be dropped without a word (`--seconds 1 --seconds 2`).
+    if (!given.insert(arg).second) throw UsageError(arg + " is given twice; give each option once");
     if (option->desktopOnly && platform == Platform::Browser)
       throw UsageError(arg + " is the desktop's: the browser plays in its window and keeps its saves itself");
     if (option->valueName.empty()) {
@@ -246,7 +257,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args, const std::vector<
     // The next option is not this one's value (`--report --seconds 1`); a value that does start
     // with two dashes can be given as --option=value.
     if (args[i + 1].rfind("--", 0) == 0)
-      throw UsageError(arg + " needs a value, not the option '" + args[i + 1] + "' (see --help)");
+      throw UsageError(arg + " needs a value, not the option " + Shown(args[i + 1]) + " (see --help)");
     option->apply(args[++i]);
   }
   if (o.safeArea) {

@@ -2,9 +2,15 @@
 
 #include <iostream>
 
+#include "engine/core/Errors.h"
+
 namespace engine {
 
-void ErrorLog::Report(const std::string& where, const std::string& message) {
+void ErrorLog::Report(const std::string& rawWhere, const std::string& rawMessage) {
+  // What is reported goes to standard error and into the run report: one line of valid UTF-8,
+  // whatever bytes a file or a library put into it.
+  const std::string where = EscapeText(rawWhere);
+  const std::string message = EscapeText(rawMessage);
   ++total_;
   const std::string key = where + '\n' + message;
   auto it = index_.find(key);

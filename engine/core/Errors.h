@@ -65,12 +65,20 @@ class ContentError : public Error {
 };
 
 // A value from a file as an error message shows it: in double quotes, control characters escaped
-// (\n, \t, \u0000...), and no more than `most` bytes of it, cut at a character's start, with the
-// whole length said when it was cut: "aaaa..." (100000000 bytes). Messages stay short and whole
-// whatever a file holds.
+// (\n, \t, \u0000...), bytes that are no part of a valid UTF-8 character as \xff, and no more than `most`
+// bytes of it, cut at a character's start, with the whole length said when it was cut: "aaaa..." (100000000
+// bytes). Messages stay short and whole whatever a file holds.
 std::string QuoteValue(std::string_view value, std::size_t most = 40);
 // The same escaping and cutting for a text made by a library from such a value (a JSON parser's
 // message, which repeats the token it stopped at), without the quotes.
 std::string ShortenMessage(std::string_view message, std::size_t most = 160);
+// The same escaping, whole: what goes into an error, the run report or standard error from outside
+// (a message built from such values, a path from the command line) is one line of valid UTF-8.
+// Text already escaped stays as it is.
+std::string EscapeText(std::string_view text);
+// A name (a path, a resource's) as a message shows it: itself when it is at most `plainMost` bytes
+// and needs no escaping, so that the usual message reads as always; else quoted as QuoteValue
+// does, a few dozen characters of it.
+std::string ShownName(std::string_view name, std::size_t plainMost = 256);
 
 }  // namespace engine

@@ -146,12 +146,12 @@ void BendModifier::Deform(std::span<Vec3> points, std::span<Vec3> normals, Vec3 
 void BendModifier::ReadFields(FieldReader& r) {
   ReadModifierFields(r);
   useRadius_ = r.GetBool("useRadius", useRadius_);
-  radius_ = r.GetFloat("radius", radius_);
-  angle_ = r.GetFloat("angle", angle_);
-  direction_ = r.GetFloat("direction", direction_);
+  radius_ = r.GetFloat("radius", radius_, ContentRanges::Coordinate);
+  angle_ = r.GetFloat("angle", angle_, ContentRanges::Angle);
+  direction_ = r.GetFloat("direction", direction_, ContentRanges::Angle);
   axis_ = r.GetEnum("axis", axis_, {{"X", BendAxis::X}, {"Y", BendAxis::Y}, {"Z", BendAxis::Z}});
-  gizmoRotation_ = r.GetVec3("gizmoRotation", gizmoRotation_);
-  gizmoPosition_ = r.GetVec3("gizmoPosition", gizmoPosition_);
+  gizmoRotation_ = r.GetVec3("gizmoRotation", gizmoRotation_, ContentRanges::Angle);
+  gizmoPosition_ = r.GetVec3("gizmoPosition", gizmoPosition_, ContentRanges::Coordinate);
   stackLayers_ = r.GetBool("stackLayers", stackLayers_);
 }
 

@@ -114,6 +114,7 @@ void ModifierStack::SetSourceMesh(const Mesh& mesh) {
 }
 
 void ModifierStack::SetBounds(const Bounds& bounds) {
+  if (bounds.center == bounds_.center && bounds.extents == bounds_.extents) return;
   bounds_ = bounds;
   dirty_ = true;
 }
@@ -141,6 +142,10 @@ void ModifierStack::SetRecalcBounds(bool on) {
 void ModifierStack::NotifyMeshChanged() {
   checkInPlace_ = true;
   dirty_ = true;
+  NotifyMembersAdded(0);
+}
+
+void ModifierStack::NotifyMembersAdded(std::size_t from) {
   // Members learn their source here, so that one drawn before it (or while the source itself is
   // not drawn at all) asks it to deform instead of showing its mesh straight.
   auto mark = [this](ModifierStack* m) {
@@ -149,15 +154,16 @@ void ModifierStack::NotifyMeshChanged() {
     m->dirty_ = true;
     m->driver_ = this;
   };
-  for (auto& h : group_)
-    mark(h.Get());
+  for (std::size_t i = from; i < group_.size(); ++i)
+    mark(group_[i].Get());
   mark(colliderStack_.Get());
 }
 
 void ModifierStack::Apply() {
   if (inGroup_) {
     ModifierStack* driver = driver_.Get();
-    if (driver != nullptr && driver != this && !driver->inGroup_ && driver->enabled()) driver->Apply();
+    if (driver != nullptr && driver != this && !driver->inGroup_ && driver->enabled())
+      driver->ApplyMember(*this);
     return;
   }
   SyncSource();
@@ -174,6 +180,21 @@ void ModifierStack::Apply() {
   for (std::size_t i = 0; i < group_.size(); ++i)
     drive(group_[i].Get());
   drive(colliderStack_.Get());
+}
+
+void ModifierStack::ApplyMember(ModifierStack& member) {
+  // The source's change reaches every member at once; else only the member drawn is looked at, so
+  // that drawing a group of n members costs n, not n times n.
+  SyncSource();
+  if (dirty_ || !prepared_) {
+    Apply();
+    return;
+  }
+  member.SyncSource();
+  if (member.dirty_ || member.driver_.Get() != this) {
+    member.Deform(this);
+    member.driver_ = this;
+  }
 }
 
 void ModifierStack::Deform(const ModifierStack* settings) {

@@ -61,6 +61,10 @@ class ModifierStack final : public Component, public MeshUpdater {
   // The mesh below this stack or its group may have changed: read it again where it did, and
   // deform everything again.
   void NotifyMeshChanged();
+  // Members from index `from` of the group on (and the collider stack) are new: each is read and
+  // deformed at the next Apply(); this stack and the members before stay as they are, so adding
+  // one member costs the same however many there are.
+  void NotifyMembersAdded(std::size_t from);
 
   const Mesh& sourceMesh() const { return source_; }
   // Replaces the undeformed mesh; the bounds follow it.
@@ -68,7 +72,8 @@ class ModifierStack final : public Component, public MeshUpdater {
   // The mesh as last deformed (what the filter draws); nullptr before the stack had a mesh.
   const Mesh* deformedMesh() const { return output_.get(); }
 
-  // The box the modifiers take the mesh's extent from; the source mesh's bounds unless set.
+  // The box the modifiers take the mesh's extent from; the source mesh's bounds unless set. Set
+  // to the box it has, nothing needs deforming again.
   const Bounds& bounds() const { return bounds_; }
   void SetBounds(const Bounds& bounds);
 
@@ -100,6 +105,8 @@ class ModifierStack final : public Component, public MeshUpdater {
   std::uint64_t deformCount() const { return deformCount_; }
 
  private:
+  // A member is drawn: brings it up to date (and the whole group, when this stack changed).
+  void ApplyMember(ModifierStack& member);
   void SyncSource();
   void Adopt(const Mesh& mesh);
   // Deforms with this object's modifiers; a grouped member passes its source, whose modifiers'

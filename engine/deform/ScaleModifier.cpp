@@ -29,7 +29,7 @@ void ScaleModifier::Deform(std::span<Vec3> points, std::span<Vec3> normals, Vec3
 
 void ScaleModifier::ReadFields(FieldReader& r) {
   ReadModifierFields(r);
-  scale_ = r.GetVec3("scale", scale_);
+  scale_ = r.GetVec3("scale", scale_, ContentRanges::Scale);
 }
 
 }  // namespace engine

@@ -107,14 +107,12 @@ void StripMesh::OnCreate() {
 }
 
 void StripMesh::ReadFields(FieldReader& r) {
-  shape.length = r.GetFloat("length", shape.length);
-  if (shape.length < 0.0f) r.Fail("length", "expected a length of 0 or more");
-  shape.width = r.GetFloat("width", shape.width);
-  if (shape.width < 0.0f) r.Fail("width", "expected a width of 0 or more");
-  shape.thickness = r.GetFloat("thickness", shape.thickness);
-  if (shape.thickness < 0.0f) r.Fail("thickness", "expected a thickness of 0 or more");
-  shape.segments = r.GetInt("segments", shape.segments);
-  if (shape.segments < 1) r.Fail("segments", "expected at least 1 segment");
+  shape.length = r.GetFloat("length", shape.length, ContentRanges::Extent);
+  shape.width = r.GetFloat("width", shape.width, ContentRanges::Extent);
+  shape.thickness = r.GetFloat("thickness", shape.thickness, ContentRanges::Extent);
+  // Each segment is eight vertices kept twice (the source and what is drawn): bounded, so that a
+  // typo never asks for gigabytes.
+  shape.segments = r.GetInt("segments", shape.segments, ContentRanges::Segments);
   shape.run = r.GetEnum("run", shape.run, {{"X", StripRun::X}, {"Y", StripRun::Y}, {"Z", StripRun::Z}});
 }
 

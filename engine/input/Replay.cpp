@@ -52,29 +52,43 @@ bool KnownField(const std::string& field) {
 
 class LineReader {
  public:
+  static constexpr const char* NotAnObject = "a line must be a JSON object, {\"t\": ..., ...}";
+
   LineReader(const std::string& source, int line) : source_(source), line_(line) {}
 
   [[noreturn]] void Fail(const std::string& problem) const { throw ReplayError(source_, line_, problem); }
 
   json ParseObject(const std::string& text) const {
     std::vector<std::string> seen;
-    std::optional<std::string> repeated;
-    const json::parser_callback_t noteRepeats = [&](int depth, json::parse_event_t event, json& parsed) {
-      if (depth == 1 && event == json::parse_event_t::key && !repeated) {
+    // Checked as the parser goes, so that a line is refused at its first wrong field, before
+    // the rest of it is built: values are numbers, strings and true, and an event has few fields.
+    const json::parser_callback_t check = [&](int depth, json::parse_event_t event, json& parsed) {
+      if (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) {
+        if (depth == 0 && event == json::parse_event_t::array_start) Fail(NotAnObject);
+        if (depth >= 1) {
+          Fail((seen.empty() ? std::string("a value") : Quoted(seen.back())) + " holds " +
+               (event == json::parse_event_t::array_start ? "an array" : "an object") +
+               "; a replay line's values are numbers, strings and true");
+        }
+      }
+      if (depth == 1 && event == json::parse_event_t::key) {
         const std::string name = parsed.get<std::string>();
-        if (std::find(seen.begin(), seen.end(), name) != seen.end()) repeated = name;
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) Fail(Quoted(name) + " given twice");
         seen.push_back(name);
+        if (seen.size() > Replay::MaxFieldsPerLine) {
+          Fail("more than " + std::to_string(Replay::MaxFieldsPerLine) +
+               " fields (the most an event line has: \"t\", the event and its x, y and button or id)");
+        }
       }
       return true;
     };
     json value;
     try {
-      value = json::parse(text, noteRepeats);
+      value = json::parse(text, check);
     } catch (const json::exception& e) {
       Fail("not valid JSON: " + Plain(e.what()));
     }
-    if (!value.is_object()) Fail("a line must be a JSON object, {\"t\": ..., ...}");
-    if (repeated) Fail(Quoted(*repeated) + " given twice");
+    if (!value.is_object()) Fail(NotAnObject);
     return value;
   }
 
@@ -151,7 +165,7 @@ T Choose(const LineReader& reader, const json& line, const char* field, const Na
 }  // namespace
 
 ReplayError::ReplayError(std::string source, int line, std::string problem)
-    : Error(source + ":" + std::to_string(line) + ": " + problem),
+    : Error(ShownName(source) + ":" + std::to_string(line) + ": " + problem),
       source_(std::move(source)),
       line_(line),
       problem_(std::move(problem)) {}
@@ -163,6 +177,7 @@ class Replay::Reader {
 
   void Line(std::string raw) {
     ++lineNumber_;
+    if (raw.size() > MaxLineBytes) RefuseLongLine(lineNumber_);
     if (lineNumber_ == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
     const std::string text = Trimmed(raw);
     if (text.empty() || text[0] == '#') return;
@@ -216,6 +231,12 @@ class Replay::Reader {
   }
 
   int lineNumber() const { return lineNumber_; }
+
+  [[noreturn]] void RefuseLongLine(int line) const {
+    throw ReplayError(replay_.source_, line,
+                      "the line is longer than " + RegularFile::SizeText(MaxLineBytes) +
+                          " (the most a replay line may be)");
+  }
 
  private:
   enum class MouseAction { Down, Up, Move };
@@ -278,11 +299,12 @@ Replay Replay::Load(const std::filesystem::path& path) {
     case RegularFile::Status::Open:
       break;
     case RegularFile::Status::Missing:
-      throw FileNotFound(path.string(), path.string() + ": no such replay file");
+      throw FileNotFound(path.string(), ShownName(path.string()) + ": no such replay file");
     case RegularFile::Status::TooLarge:
-      throw Error(path.string() + ": the replay file " + file.problem() + " (the most a replay may be)");
+      throw Error(ShownName(path.string()) + ": the replay file " + file.problem() +
+                  " (the most a replay may be)");
     default:
-      throw Error(path.string() + ": the replay file " + file.problem());
+      throw Error(ShownName(path.string()) + ": the replay file " + file.problem());
   }
   Replay replay;
   replay.source_ = path.string();
@@ -295,17 +317,20 @@ Replay Replay::Load(const std::filesystem::path& path) {
   for (;;) {
     const std::ptrdiff_t n = file.Read(buffer.data(), buffer.size());
     if (n < 0) {
-      throw Error(path.string() + ": the replay file " + file.problem() + " (after line " +
+      throw Error(ShownName(path.string()) + ": the replay file " + file.problem() + " (after line " +
                   std::to_string(reader.lineNumber()) + ")");
     }
     if (n == 0) break;
     std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
     for (std::size_t end; (end = chunk.find('\n')) != std::string_view::npos;) {
+      if (line.size() + end > MaxLineBytes) reader.RefuseLongLine(reader.lineNumber() + 1);
       line.append(chunk.substr(0, end));
       reader.Line(std::move(line));
       line.clear();
       chunk.remove_prefix(end + 1);
     }
+    // Refused as soon as it is too long: a line is never held whole past the limit.
+    if (line.size() + chunk.size() > MaxLineBytes) reader.RefuseLongLine(reader.lineNumber() + 1);
     line.append(chunk);
   }
   if (!line.empty()) reader.Line(std::move(line));

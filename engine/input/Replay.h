@@ -13,7 +13,8 @@
 // end time reaches it, within Tolerance, so that 0.5 lands in frame 30 at 60 frames a second
 // however the frame times add up. docs/replays.md describes every line kind.
 //
-// A replay holds at most MaxSeconds of input, from a file of at most MaxFileBytes; its events are
+// A replay holds at most MaxSeconds of input, from a file of at most MaxFileBytes in lines of at most
+// MaxLineBytes; its events are
 // held in EntryBytes each (a swipe's press and release as one), never more than about twice the
 // file's size.
 
@@ -64,6 +65,12 @@ class Replay {
   static constexpr double MaxSeconds = 86400.0;
   // The largest replay file read; a larger one is refused before it is read.
   static constexpr std::uint64_t MaxFileBytes = std::uint64_t{256} << 20;
+  // The longest line read, and the most fields a line may have ("t", the event, and x, y and a
+  // button or an id): a line past either is refused with its number as soon as it is seen, so
+  // that one huge line never takes more than a small multiple of the limit in memory, nor time
+  // that grows faster than its length.
+  static constexpr std::size_t MaxLineBytes = std::size_t{1} << 20;
+  static constexpr std::size_t MaxFieldsPerLine = 5;
   // The most events one frame takes in (a recorded frame holds a handful); those past it follow
   // in the next frames, in order, so that a file of millions at one time never floods a frame.
   static constexpr std::size_t MaxEventsPerFrame = 10000;

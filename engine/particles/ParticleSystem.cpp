@@ -41,7 +41,7 @@ Vec2 ReadRange(FieldReader& r, std::string_view key, Vec2 fallback) {
 }  // namespace
 
 void ParticleSystem::ReadFields(FieldReader& r) {
-  duration = r.GetFloat("duration", duration);
+  duration = r.GetFloat("duration", duration, ContentRanges::Duration);
   loop = r.GetBool("loop", loop);
   playOnAwake = r.GetBool("playOnAwake", playOnAwake);
   lifetime = ReadRange(r, "lifetime", lifetime);
@@ -50,12 +50,12 @@ void ParticleSystem::ReadFields(FieldReader& r) {
   spin = ReadRange(r, "spin", spin);
   gravity = r.GetFloat("gravity", gravity);
   drag = r.GetFloat("drag", drag);
-  rate = r.GetFloat("rate", rate);
+  rate = r.GetFloat("rate", rate, ContentRanges::ParticleRate);
   if (r.Has("bursts")) {
     bursts.clear();
     for (FieldReader& b : r.GetObjects("bursts")) {
-      Burst burst{b.GetFloat("time", 0.0f), b.GetInt("count", 0)};
-      if (burst.count < 0) b.Fail("count", "expected a count of 0 or more");
+      Burst burst{b.GetFloat("time", 0.0f, ContentRanges::Time),
+                  b.GetInt("count", 0, ContentRanges::BurstCount)};
       b.RefuseUnread();
       bursts.push_back(burst);
     }
@@ -63,7 +63,7 @@ void ParticleSystem::ReadFields(FieldReader& r) {
   }
   shape = r.GetEnum("shape", shape,
                     {{"Sphere", Shape::Sphere}, {"Hemisphere", Shape::Hemisphere}, {"Cone", Shape::Cone}});
-  radius = r.GetFloat("radius", radius);
+  radius = r.GetFloat("radius", radius, ContentRanges::Extent);
   angle = r.GetFloat("angle", angle);
   if (const nlohmann::json* raw = r.GetRaw("colors")) {
     if (!raw->is_array() || raw->empty()) r.Fail("colors", "expected a list of [r, g, b] or [r, g, b, a]");
@@ -75,9 +75,7 @@ void ParticleSystem::ReadFields(FieldReader& r) {
     }
   }
   endAlpha = r.GetFloat("endAlpha", endAlpha);
-  maxParticles = r.GetInt("maxParticles", maxParticles);
-  if (duration <= 0.0f) r.Fail("duration", "expected a positive duration");
-  if (maxParticles < 1) r.Fail("maxParticles", "expected at least 1");
+  maxParticles = r.GetInt("maxParticles", maxParticles, ContentRanges::Particles);
 }
 
 void ParticleSystem::OnEnable() {
@@ -114,7 +112,9 @@ void ParticleSystem::Clear() {
 }
 
 void ParticleSystem::Emit(int count) {
-  for (int i = 0; i < count; ++i)
+  // No more than there is room for: a burst past maxParticles costs nothing beyond it.
+  const int room = maxParticles - static_cast<int>(particles_.size());
+  for (int i = 0; i < std::min(count, room); ++i)
     EmitOne();
 }
 

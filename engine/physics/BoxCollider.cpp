@@ -31,8 +31,7 @@ ColliderGeometry BoxCollider::geometry() const {
 
 void BoxCollider::ReadFields(FieldReader& reader) {
   Collider::ReadFields(reader);
-  size_ = reader.GetVec3("size", size_);
-  if (!ValidSize(size_)) reader.Fail("size", "expected sizes of at least 0");
+  size_ = reader.GetVec3("size", size_, ContentRanges::Extent);
 }
 
 }  // namespace engine

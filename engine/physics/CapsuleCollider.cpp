@@ -39,10 +39,8 @@ ColliderGeometry CapsuleCollider::geometry() const {
 
 void CapsuleCollider::ReadFields(FieldReader& reader) {
   Collider::ReadFields(reader);
-  radius_ = reader.GetFloat("radius", radius_);
-  if (!(radius_ >= 0.0f)) reader.Fail("radius", "expected a radius of at least 0");
-  height_ = reader.GetFloat("height", height_);
-  if (!(height_ >= 0.0f)) reader.Fail("height", "expected a height of at least 0");
+  radius_ = reader.GetFloat("radius", radius_, ContentRanges::Extent);
+  height_ = reader.GetFloat("height", height_, ContentRanges::Extent);
   direction_ = reader.GetEnum("direction", direction_,
                               {{"X", Direction::X}, {"Y", Direction::Y}, {"Z", Direction::Z}});
 }

@@ -53,7 +53,7 @@ void Collider::OnDestroyed() {
 }
 
 void Collider::ReadFields(FieldReader& reader) {
-  center_ = reader.GetVec3("center", center_);
+  center_ = reader.GetVec3("center", center_, ContentRanges::Coordinate);
   isTrigger_ = reader.GetBool("isTrigger", isTrigger_);
 }
 

@@ -230,15 +230,12 @@ void RigidBody::OnDisable() {
 }
 
 void RigidBody::ReadFields(FieldReader& r) {
-  mass_ = r.GetFloat("mass", mass_);
-  if (!(mass_ > 0.0f)) r.Fail("mass", "expected a mass above 0");
+  mass_ = r.GetFloat("mass", mass_, ContentRanges::Mass);
   isKinematic_ = r.GetBool("isKinematic", isKinematic_);
   useGravity_ = r.GetBool("useGravity", useGravity_);
   detectCollisions_ = r.GetBool("detectCollisions", detectCollisions_);
-  drag_ = r.GetFloat("drag", drag_);
-  if (!(drag_ >= 0.0f)) r.Fail("drag", "expected a drag of at least 0");
-  angularDrag_ = r.GetFloat("angularDrag", angularDrag_);
-  if (!(angularDrag_ >= 0.0f)) r.Fail("angularDrag", "expected a drag of at least 0");
+  drag_ = r.GetFloat("drag", drag_, ContentRanges::Drag);
+  angularDrag_ = r.GetFloat("angularDrag", angularDrag_, ContentRanges::Drag);
   using C = RigidBodyConstraints;
   bool axes[3] = {false, false, false};
   if (ReadAxes(r, "freezePosition", axes)) {

@@ -24,8 +24,7 @@ ColliderGeometry SphereCollider::geometry() const {
 
 void SphereCollider::ReadFields(FieldReader& reader) {
   Collider::ReadFields(reader);
-  radius_ = reader.GetFloat("radius", radius_);
-  if (!(radius_ >= 0.0f)) reader.Fail("radius", "expected a radius of at least 0");
+  radius_ = reader.GetFloat("radius", radius_, ContentRanges::Extent);
 }
 
 }  // namespace engine

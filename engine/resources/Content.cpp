@@ -30,8 +30,15 @@ bool IsSafeResourcePath(std::string_view path) {
   return true;
 }
 
+// A plain path reads as itself; a huge or binary one is quoted short, so the message stays one line.
 [[noreturn]] void Missing(std::string_view path) {
-  throw FileNotFound(std::string(path), std::string(path) + Content::MissingSuffix);
+  throw FileNotFound(std::string(path), ShownName(path) + Content::MissingSuffix);
+}
+
+// A name the system cannot even look up (a part longer than a file name may be) is not there.
+bool IsRegularFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file, ec);
 }
 
 }  // namespace
@@ -96,7 +103,7 @@ nlohmann::json Content::ReadJson(const std::filesystem::path& file) const {
 bool Content::Exists(std::string_view path) const {
   if (!IsSafeResourcePath(path)) return false;
   for (const char* ext : {".json", ".png", ".wav", ".txt"}) {
-    if (std::filesystem::is_regular_file(root_ / (std::string(path) + ext))) return true;
+    if (IsRegularFile(root_ / (std::string(path) + ext))) return true;
   }
   return false;
 }
@@ -104,7 +111,7 @@ bool Content::Exists(std::string_view path) const {
 Content::Found Content::Locate(std::string_view path, Kind wanted) const {
   if (!IsSafeResourcePath(path)) Missing(path);
   const std::string base(path);
-  auto exists = [&](const char* ext) { return std::filesystem::is_regular_file(root_ / (base + ext)); };
+  auto exists = [&](const char* ext) { return IsRegularFile(root_ / (base + ext)); };
   std::optional<Kind> found;
   std::filesystem::path file;
   nlohmann::json json;
@@ -135,7 +142,7 @@ Content::Found Content::Locate(std::string_view path, Kind wanted) const {
   }
   if (!found) Missing(path);
   if (*found != wanted) {
-    throw InvalidCast(base + " is a " + KindName(*found) + ", not a " + KindName(wanted));
+    throw InvalidCast(ShownName(base) + " is a " + KindName(*found) + ", not a " + KindName(wanted));
   }
   return {file, *found, std::move(json)};
 }
@@ -211,9 +218,10 @@ std::unique_ptr<Object> Content::Build(const nlohmann::json& entry, const std::s
   if (r.Has("tag")) obj->SetTag(r.GetString("tag"));
   obj->SetActive(r.GetBool("active", obj->activeSelf()));
   Transform& t = obj->transform();
-  t.SetLocal(r.GetVec3("position", t.localPosition()),
-             r.Has("rotation") ? EulerToQuat(r.GetVec3("rotation", Vec3(0))) : t.localRotation(),
-             r.GetVec3("scale", t.localScale()));
+  t.SetLocal(r.GetVec3("position", t.localPosition(), ContentRanges::Coordinate),
+             r.Has("rotation") ? EulerToQuat(r.GetVec3("rotation", Vec3(0), ContentRanges::Angle))
+                               : t.localRotation(),
+             r.GetVec3("scale", t.localScale(), ContentRanges::Scale));
 
   for (FieldReader& c : r.GetObjects("components")) {
     if (!c.Has("type")) c.Fail("type", "missing: every component names its type");

@@ -21,6 +21,7 @@ ContentWatch::ContentWatch(Engine& engine, Content& content, std::unique_ptr<Fil
 void ContentWatch::Poll() {
   if (!watcher_) return;
   FileWatcher::Changes changes = watcher_->TakeChanges();
+  if (!changes.stopped.empty()) engine_.Report(nullptr, "watch", changes.stopped);
   if (changes.overflowed) {
     // Notices were lost: any file the game runs from may have changed, and reading one that did
     // not costs nothing but the reading.

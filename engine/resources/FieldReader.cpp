@@ -1,6 +1,7 @@
 #include "engine/resources/FieldReader.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/core/Errors.h"
@@ -9,6 +10,15 @@
 namespace engine {
 
 namespace {
+
+// A number as a refusal shows it: as written for the usual values (0.001, 100000, 2147483647),
+// in exponent form for the far ones (1e-38).
+std::string NumberText(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
+}
+
 const char* KindOf(const nlohmann::json& v) {
   switch (v.type()) {
     case nlohmann::json::value_t::null:
@@ -52,7 +62,39 @@ const nlohmann::json& FieldReader::Field(std::string_view key) {
 
 float FieldReader::NumberAt(const nlohmann::json& v, std::string_view key, const char* what) const {
   if (!v.is_number()) Fail(key, std::string("expected ") + what + ", found " + KindOf(v));
-  return v.get<float>();
+  const double d = v.get<double>();
+  if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+    Fail(key, "the number " + NumberText(d) + " is out of range (a float holds at most 3.4e38 either way)");
+  return static_cast<float>(d);
+}
+
+void FieldReader::CheckRange(std::string_view key, double value, const FieldRange& range) const {
+  if (!(value >= range.min && value <= range.max)) {
+    Fail(key, std::string("expected ") + range.what + " from " + NumberText(range.min) + " to " +
+                  NumberText(range.max) + ", found " + NumberText(value));
+  }
+}
+
+float FieldReader::GetFloat(std::string_view key, float fallback, const FieldRange& range) {
+  if (!Has(key)) return fallback;
+  const float v = GetFloat(key, fallback);
+  CheckRange(key, Field(key).get<double>(), range);  // as written, not as rounded to a float
+  return v;
+}
+
+int FieldReader::GetInt(std::string_view key, int fallback, const FieldRange& range) {
+  if (!Has(key)) return fallback;
+  const int v = GetInt(key, fallback);
+  CheckRange(key, v, range);
+  return v;
+}
+
+Vec3 FieldReader::GetVec3(std::string_view key, Vec3 fallback, const FieldRange& range) {
+  if (!Has(key)) return fallback;
+  const Vec3 v = GetVec3(key, fallback);
+  for (const auto& e : Field(key))
+    CheckRange(key, e.get<double>(), range);
+  return v;
 }
 
 float FieldReader::GetFloat(std::string_view key, float fallback) {

@@ -25,6 +25,39 @@ class Template;
 struct Sprite;
 struct SoundClip;
 
+// The values a content field may take, and what a refusal calls them: a value outside is refused
+// with "expected a mass from 0.001 to 1000000, found 1e-38".
+struct FieldRange {
+  double min;
+  double max;
+  const char* what;
+};
+
+// The ranges content values are checked against where they are read, one for each kind of value,
+// wide enough for any level and narrow enough that the physics, the meshes and the memory hold
+// (docs/content.md lists them). Every number read as a float must also fit one, finite: 3.5e38
+// would turn into infinity and the positions that follow into NaN.
+struct ContentRanges {
+  // World positions and offsets: 100 km either way, where single precision still holds a millimetre.
+  static constexpr FieldRange Coordinate{-100000.0, 100000.0, "a coordinate"};
+  // Sizes, radii, heights, lengths: up to 10 km.
+  static constexpr FieldRange Extent{0.0, 10000.0, "a size"};
+  static constexpr FieldRange Scale{-10000.0, 10000.0, "a scale"};
+  // Euler angles in degrees: a hundred turns either way.
+  static constexpr FieldRange Angle{-36000.0, 36000.0, "an angle in degrees"};
+  // Bullet keeps stable within a few orders of magnitude of a mass of 1.
+  static constexpr FieldRange Mass{0.001, 1000000.0, "a mass"};
+  static constexpr FieldRange Drag{0.0, 10000.0, "a drag"};
+  // Counts of things built or kept in memory.
+  static constexpr FieldRange Segments{1.0, 10000.0, "a whole number of segments"};
+  static constexpr FieldRange Particles{1.0, 10000.0, "a whole number of particles"};
+  static constexpr FieldRange BurstCount{0.0, 10000.0, "a count"};
+  static constexpr FieldRange ParticleRate{0.0, 100000.0, "a number of particles a second"};
+  // A day, the longest a run lasts.
+  static constexpr FieldRange Duration{0.001, 86400.0, "a duration in seconds"};
+  static constexpr FieldRange Time{0.0, 86400.0, "a time in seconds"};
+};
+
 class FieldReader {
  public:
   FieldReader(const nlohmann::json& object, std::string file, std::string path, Content* content);
@@ -38,6 +71,10 @@ class FieldReader {
   Vec3 GetVec3(std::string_view key, Vec3 fallback);
   // [r, g, b] or [r, g, b, a]
   Color GetColor(std::string_view key, Color fallback);
+  // The same, each number within `range` (refused with the file, the JSON path and the range).
+  float GetFloat(std::string_view key, float fallback, const FieldRange& range);
+  int GetInt(std::string_view key, int fallback, const FieldRange& range);
+  Vec3 GetVec3(std::string_view key, Vec3 fallback, const FieldRange& range);
   std::vector<std::string> GetStrings(std::string_view key);
   std::vector<float> GetFloats(std::string_view key);
 
@@ -79,6 +116,7 @@ class FieldReader {
   const nlohmann::json& Field(std::string_view key);
   std::string PathOf(std::string_view key) const;
   float NumberAt(const nlohmann::json& v, std::string_view key, const char* what) const;
+  void CheckRange(std::string_view key, double value, const FieldRange& range) const;
 
   const nlohmann::json& object_;
   std::string file_;

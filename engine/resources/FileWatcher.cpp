@@ -34,9 +34,22 @@ class InotifyWatcher : public FileWatcher {
   InotifyWatcher& operator=(const InotifyWatcher&) = delete;
   ~InotifyWatcher() override { ::close(fd_); }
 
+  // Watches `root` and everything below it, and its parent for the root's return: a root removed
+  // and made again (a folder copied back over) is followed again, as a folder made below it is.
+  bool WatchRoot(const std::filesystem::path& root) {
+    root_ = root.lexically_normal();
+    if (!root_.has_filename()) root_ = root_.parent_path();
+    if (!AddTree(root_, nullptr)) return false;
+    const std::filesystem::path parent = root_.has_parent_path() ? root_.parent_path() : ".";
+    parentWd_ = ::inotify_add_watch(fd_, parent.c_str(), IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
+    return true;
+  }
+
   // Watches `folder` and the folders below it; false when `folder` itself cannot be watched.
   bool AddTree(const std::filesystem::path& folder, std::set<std::filesystem::path>* filesFound) {
-    if (!AddFolder(folder)) return false;
+    const int wd = AddFolder(folder);
+    if (wd < 0) return false;
+    if (folder == root_) rootWd_ = wd;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(
              folder, std::filesystem::directory_options::skip_permission_denied, ec);
@@ -66,8 +79,22 @@ class InotifyWatcher : public FileWatcher {
           changes.overflowed = true;
           continue;
         }
+        if (event.wd == parentWd_ && parentWd_ >= 0) {
+          if ((event.mask & IN_IGNORED) != 0) {
+            parentWd_ = -1;
+          } else if ((event.mask & IN_ISDIR) != 0 && event.len > 0 && root_.filename() == name) {
+            AddTree(root_, &files);  // the root is back: what it holds counts as written
+          }
+          continue;
+        }
         if ((event.mask & IN_IGNORED) != 0) {
           folders_.erase(event.wd);
+          if (event.wd == rootWd_) {
+            rootWd_ = -1;
+            // Without a watch on the parent, nothing tells of the root's return: said once.
+            if (parentWd_ < 0)
+              changes.stopped = root_.string() + " was removed; edits made from now on are not taken in";
+          }
           continue;
         }
         const auto folder = folders_.find(event.wd);
@@ -86,15 +113,17 @@ class InotifyWatcher : public FileWatcher {
   }
 
  private:
-  bool AddFolder(const std::filesystem::path& folder) {
+  int AddFolder(const std::filesystem::path& folder) {
     const int wd = ::inotify_add_watch(
         fd_, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_ONLYDIR | IN_EXCL_UNLINK);
-    if (wd < 0) return false;
-    folders_[wd] = folder;
-    return true;
+    if (wd >= 0) folders_[wd] = folder;
+    return wd;
   }
 
   int fd_;
+  std::filesystem::path root_;
+  int rootWd_ = -1;
+  int parentWd_ = -1;
   std::map<int, std::filesystem::path> folders_;
 };
 
@@ -111,7 +140,7 @@ std::unique_ptr<FileWatcher> WatchFolder(const std::filesystem::path& folder, st
     return std::make_unique<SilentWatcher>();
   }
   auto watcher = std::make_unique<InotifyWatcher>(fd);
-  if (!watcher->AddTree(folder, nullptr)) {
+  if (!watcher->WatchRoot(folder)) {
     problem = folder.string() + " cannot be watched: " + std::strerror(errno);
     return std::make_unique<SilentWatcher>();
   }

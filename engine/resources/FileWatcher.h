@@ -1,7 +1,8 @@
 #pragma once
 
 // Tells which files below a folder were written since it was last asked. On Linux it follows the
-// folder and every folder below it (also those made later) through inotify; elsewhere (the
+// folder and every folder below it (also those made later, and the folder itself removed and made
+// again) through inotify; elsewhere (the
 // browser build) it never reports anything. It is asked, never calls: whoever owns it asks once a
 // frame, so what follows from an edit happens at a frame's start, on the main thread.
 
@@ -20,6 +21,9 @@ class FileWatcher {
     std::vector<std::filesystem::path> files;
     // The system dropped notices (too many at once): any file may have changed.
     bool overflowed = false;
+    // Why edits are no longer told of from now on (the folder was removed, and its return cannot
+    // be seen); empty while they are. Said once.
+    std::string stopped;
   };
 
   virtual ~FileWatcher() = default;

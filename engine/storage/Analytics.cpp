@@ -4,6 +4,8 @@
 
 #include <iostream>
 
+#include "engine/core/Errors.h"
+
 #include "engine/storage/UtcTime.h"
 
 namespace engine {
@@ -15,8 +17,10 @@ Analytics::Analytics(WallClock wallClock, std::string sessionId, std::ostream* l
   if (sessionId_.empty()) sessionId_ = CompactUtc(wallClock_()) + "-" + std::to_string(::getpid());
 }
 
-void Analytics::LevelStarted(const std::string& levelNumber) {
-  Record(NewEvent("level_started", levelNumber));
+void Analytics::LevelStarted(const std::string& levelNumber, const nlohmann::json& properties) {
+  nlohmann::json event = NewEvent("level_started", levelNumber);
+  if (!properties.is_null()) event["properties"] = properties;
+  Record(std::move(event));
 }
 
 void Analytics::LevelFinished(bool levelComplete, double score, const std::string& levelNumber,
@@ -29,7 +33,8 @@ void Analytics::LevelFinished(bool levelComplete, double score, const std::strin
 }
 
 void Analytics::Report(const std::string& message) {
-  problems_.push_back("analytics: " + message);
+  // Paths and parser messages in it may hold any bytes: what is printed and kept is valid UTF-8.
+  problems_.push_back("analytics: " + EscapeText(message));
   std::ostream& out = log_ ? *log_ : std::cerr;
   out << problems_.back() << std::endl;
 }

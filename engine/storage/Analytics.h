@@ -6,7 +6,8 @@
 // Each event is a JSON object:
 //   {"event": "level_started" | "level_finished", "time": "2026-01-01T00:00:00.000Z",
 //    "session": "<id>", "levelNumber": "6"}
-// and a finished event adds "levelComplete", "score" and "properties". Problems are printed on
+// and a finished event adds "levelComplete", "score" and "properties". A started event carries
+// "properties" only when it is given some. Problems are printed on
 // standard error (lines starting "analytics:") and kept in problems(); the game never sees them.
 
 #include <cstddef>
@@ -23,7 +24,7 @@ namespace engine {
 
 class Analytics : public Module {
  public:
-  virtual void LevelStarted(const std::string& levelNumber);
+  virtual void LevelStarted(const std::string& levelNumber, const nlohmann::json& properties = nullptr);
   virtual void LevelFinished(bool levelComplete, double score, const std::string& levelNumber,
                              const nlohmann::json& properties = nlohmann::json::object());
 

@@ -24,18 +24,26 @@ class DataFolderLock : public Module {
   DataFolderLock& operator=(const DataFolderLock&) = delete;
   ~DataFolderLock() override;
 
-  bool held() const { return fd_ >= 0 && !takenByAnother_; }
+  bool held() const { return fd_ >= 0 && !takenByAnother_ && !refused_; }
   // Another process holds the lock: this one must not write into the folder.
   bool takenByAnother() const { return takenByAnother_; }
+  // The lock file is not a regular file of its own (a link, a folder, a pipe): no lock can be
+  // taken, so this game too must not write into the folder.
+  bool refused() const { return refused_; }
+  // Either of the two: the stores read the folder and write nothing.
+  bool keepsOut() const { return takenByAnother_ || refused_; }
   // The process that holds it, as it wrote itself into the file (0 when unknown).
   pid_t holder() const { return holder_; }
   // Why the lock is not held; empty when it is.
   const std::string& problem() const { return problem_; }
 
  private:
+  void Refuse(const std::filesystem::path& file, const std::string& what);
+
   std::filesystem::path folder_;
   int fd_ = -1;
   bool takenByAnother_ = false;
+  bool refused_ = false;
   pid_t holder_ = 0;
   std::string problem_;
 };

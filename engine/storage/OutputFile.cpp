@@ -8,6 +8,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/core/Errors.h"
 #include "engine/storage/StorageFolder.h"
 
 namespace engine {
@@ -50,11 +51,20 @@ std::string WriteInto(const std::filesystem::path& path, std::string_view bytes)
 }  // namespace
 
 std::string OutputPathProblem(const std::filesystem::path& path) {
+  const auto unusable = [](const std::error_code& ec) {
+    return ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory;
+  };
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return "it is a folder";
-  if (std::filesystem::exists(path, ec)) return {};
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (std::filesystem::is_directory(status)) return "it is a folder";
+  if (std::filesystem::exists(status)) return {};
+  // A name too long for the system, a folder that cannot be looked into: said now, not after the run.
+  if (unusable(ec)) return "the name cannot be used: " + ec.message();
   const std::filesystem::path folder = FolderOf(path);
-  if (!std::filesystem::is_directory(folder, ec)) return "the folder " + folder.string() + " does not exist";
+  const std::filesystem::file_status folderStatus = std::filesystem::status(folder, ec);
+  if (unusable(ec)) return "the folder " + ShownName(folder.string()) + " cannot be used: " + ec.message();
+  if (!std::filesystem::is_directory(folderStatus))
+    return "the folder " + ShownName(folder.string()) + " does not exist";
   return {};
 }
 

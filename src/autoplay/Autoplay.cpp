@@ -16,6 +16,7 @@
 #include "game/GameplayManager.h"
 #include "game/Level.h"
 #include "game/LevelManager.h"
+#include "game/PackCampaign.h"
 #include "game/PlayerPreferences.h"
 #include "ui/GUIManager.h"
 
@@ -46,7 +47,7 @@ std::string CellText(GridCell c) {
 }
 
 int StoredCoins(engine::Engine& engine) {
-  auto* prefs = engine.FindModule<engine::Preferences>();
+  auto* prefs = CampaignPreferences(engine);
   return prefs ? prefs->GetInt(PlayerPreferences::COIN, 0) : 0;
 }
 
@@ -117,14 +118,13 @@ Autoplay::Scene Autoplay::Find(engine::Engine& engine) {
   return s;
 }
 
-const AutoplayPlan& Autoplay::PlanFor(int design) {
-  auto it = plans_.find(design);
+const AutoplayPlan& Autoplay::PlanFor(const LevelGrid* grid) {
+  // The grids the level manager builds from live as long as the run: one plan each.
+  auto it = plans_.find(grid);
   if (it == plans_.end()) {
-    const auto& designs = Level::levels();
     AutoplayPlan plan;
-    if (design >= 1 && design <= static_cast<int>(designs.size()))
-      plan = AutoplayPlanner::Plan(designs[static_cast<std::size_t>(design - 1)]);
-    it = plans_.emplace(design, std::move(plan)).first;
+    if (grid != nullptr) plan = AutoplayPlanner::Plan(*grid);
+    it = plans_.emplace(grid, std::move(plan)).first;
   }
   return it->second;
 }
@@ -294,8 +294,9 @@ void Autoplay::CheckPaid(engine::Engine& engine, const Scene& s) {
 void Autoplay::StartLevel(engine::Engine& engine, const Scene& s) {
   current_ = AutoplayLevel();
   current_.storedLevel = s.levels->currentLevel();
-  current_.design = s.gameplay->GetBuiltLevel();
-  current_.plan = PlanFor(current_.design);
+  // A pack's design goes by its number in the pack; the main game's is its real level number.
+  current_.design = s.levels->currentDesign() > 0 ? s.levels->currentDesign() : s.gameplay->GetBuiltLevel();
+  current_.plan = PlanFor(s.levels->currentGrid());
   if (!current_.plan.won) current_.notes.push_back("the planner found no winning plan for this design");
   levelStart_ = engine.time().time;
   runStart_ = levelStart_;

@@ -120,7 +120,7 @@ class Autoplay {
   void FinishLevel(engine::Engine& engine, const std::string& result);
   void Keep(AutoplayLevel level);
   void GiveUp(engine::Engine& engine, const std::string& why);
-  const AutoplayPlan& PlanFor(int design);
+  const AutoplayPlan& PlanFor(const LevelGrid* grid);
 
   engine::Handle<GameplayManager> gameplay_;
   engine::Handle<LevelManager> levelManager_;
@@ -130,7 +130,7 @@ class Autoplay {
   int levels_;
   Phase phase_ = Phase::WaitForLevel;
   bool failed_ = false;
-  std::map<int, AutoplayPlan> plans_;
+  std::map<const LevelGrid*, AutoplayPlan> plans_;
   std::vector<AutoplayLevel> played_;
   std::size_t kept_ = static_cast<std::size_t>(-1);
   int levelsPlayed_ = 0;

@@ -37,6 +37,8 @@ class LevelGrid {
     cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
            static_cast<std::size_t>(column)] = code;
   }
+  // The same extents and the same codes in every cell.
+  bool operator==(const LevelGrid&) const = default;
 
  private:
   int rows_;

@@ -9,6 +9,7 @@
 #include "engine/storage/Analytics.h"
 #include "game/GameplayManager.h"
 #include "game/Level.h"
+#include "game/PackCampaign.h"
 #include "game/PlayerPreferences.h"
 #include "game/SceneDesign.h"
 
@@ -21,7 +22,8 @@ constexpr double RebuildWaitSeconds = 0.2;
 void LevelManager::OnCreate() {
   engine::Object* holder = scene().FindByName("SceneManager");
   sceneManager = holder ? holder->GetComponent<GameplayManager>() : nullptr;
-  numLevels_ = static_cast<int>(Level::levels().size());
+  pack_ = engine().FindModule<PackCampaign>();
+  numLevels_ = static_cast<int>(pack_ ? pack_->designs().size() : Level::levels().size());
 }
 
 void LevelManager::OnStart() {
@@ -43,26 +45,44 @@ void LevelManager::InitWithLevel(int level) {
   if (gm == nullptr)
     throw engine::Error("LevelManager: no GameplayManager on the object named \"SceneManager\"");
   currentLevel_ = level;
-  if (const auto* design = object().GetComponent<SceneDesign>()) return design->Build(*gm);
+  if (const auto* design = object().GetComponent<SceneDesign>()) {
+    currentDesign_ = 0;
+    currentGrid_ = &design->grid();
+    return design->Build(*gm);
+  }
   const int real = GetRealLevelToPlay(level);
-  gm->SetupGame(real, Level::levels()[static_cast<std::size_t>(real - 1)]);
+  currentDesign_ = real;
+  const auto index = static_cast<std::size_t>(real - 1);
+  if (pack_ != nullptr) {
+    currentGrid_ = &pack_->designs()[index].grid;
+    gm->SetupGame(PackCampaign::MoodOf(real), *currentGrid_);
+    return;
+  }
+  currentGrid_ = &Level::levels()[index];
+  gm->SetupGame(real, *currentGrid_);
+}
+
+nlohmann::json LevelManager::EventProperties() const {
+  return pack_ ? pack_->EventProperties(currentDesign_) : nlohmann::json();
 }
 
 void LevelManager::OnLevelStart() {
-  engine().GetModule<engine::Analytics>().LevelStarted(std::to_string(currentLevel_));
+  engine().GetModule<engine::Analytics>().LevelStarted(std::to_string(currentLevel_), EventProperties());
 }
 
 void LevelManager::OnLevelSuccess() {
   PlayerPreferences& prefs = PlayerPreferences::Instance();
   prefs.IncreaseLevel();
   prefs.IncreaseWinCount();
-  engine().GetModule<engine::Analytics>().LevelFinished(true, 1.0, std::to_string(currentLevel_));
+  engine().GetModule<engine::Analytics>().LevelFinished(true, 1.0, std::to_string(currentLevel_),
+                                                        pack_ ? EventProperties() : nlohmann::json::object());
   engine().timers().StartRoutine(*this, PrepareNewLevel());
 }
 
 void LevelManager::OnLevelFail() {
   PlayerPreferences::Instance().IncreaseLoseCount();
-  engine().GetModule<engine::Analytics>().LevelFinished(false, 0.0, std::to_string(currentLevel_));
+  engine().GetModule<engine::Analytics>().LevelFinished(false, 0.0, std::to_string(currentLevel_),
+                                                        pack_ ? EventProperties() : nlohmann::json::object());
   engine().timers().StartRoutine(*this, PrepareNewLevel());
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/storage/Preferences.h"
+#include "game/PackCampaign.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ PlayerPreferences& PlayerPreferences::Instance() {
   static std::uint64_t engineSerial = 0;
   engine::Engine& e = engine::Engine::Get();
   if (!instance || engineSerial != e.serial()) {
-    instance.reset(new PlayerPreferences(e.GetModule<engine::Preferences>()));
+    // A pack keeps its progress apart: the whole progress store is its own for the run.
+    engine::Preferences* store = CampaignPreferences(e);
+    if (store == nullptr) store = &e.GetModule<engine::Preferences>();  // raises, naming the module
+    instance.reset(new PlayerPreferences(*store));
     engineSerial = e.serial();
   }
   return *instance;

@@ -44,28 +44,56 @@ void Roller::AddToRoll() {
   if (stack == nullptr)
     throw engine::Error("Roller on " + object().name() +
                         ": no ModifierStack on its object to bend the parts with");
+  if (_rollerParts.size() >= maxParts_) {
+    throw engine::Error("Roller on " + object().name() + ": it holds " + std::to_string(maxParts_) +
+                        " parts, the most a roller may; no more are added");
+  }
   engine::Object& part =
       scene().Instantiate(_rollerPart->root(), &object(), _rollerNode->position(), engine::IdentityQuat());
   _rollerParts.emplace_back(&part);
   part.transform().SetLocalPosition(engine::Vec3(static_cast<float>(_rollerParts.size()), 0.0f, 0.0f));
+  const std::size_t before = stack->group().size();
   AddChildObjects(*stack);
-  stack->NotifyMeshChanged();
-}
-
-bool Roller::InGroup(const engine::ModifierStack& modobj, const engine::Object& obj) const {
-  for (const auto& member : modobj.group()) {
-    const engine::ModifierStack* m = member.Get();
-    if (m != nullptr && &m->object() == &obj) return true;
-  }
-  return false;
+  // Only what joined is read and deformed; the members of before stay as they were drawn.
+  stack->NotifyMembersAdded(before);
 }
 
 void Roller::AddChildObjects(engine::ModifierStack& modobj) {
   modobj.SetBounds(modobj.sourceMesh().bounds());
+  const engine::Object& roller = modobj.object();
+  const std::size_t count = roller.childCount();
+  // Back from the last child to the one the last press walked up to: what lies past it is new.
+  std::size_t first = 0;
+  if (const engine::Object* upTo = walkedUpTo_.Get()) {
+    for (std::size_t i = count; i > 0; --i) {
+      if (&roller.child(i - 1) == upTo) {
+        first = i;
+        break;
+      }
+    }
+  }
+  const std::size_t before = modobj.group().size();
+  if (first == 0) {
+    AddMeshesBelow(modobj, roller);  // the first press: everything, the roller's own mesh too
+  } else {
+    for (std::size_t i = first; i < count; ++i)
+      AddMeshesBelow(modobj, roller.child(i));
+  }
+  if (count > 0) walkedUpTo_ = &roller.child(count - 1);
+  // The source's modifier kinds changed since: every member gets fresh ones; else the new ones.
+  std::vector<engine::ModifierKind> kinds;
+  for (engine::Modifier* m : engine::ModifiersOf(modobj.object()))
+    kinds.push_back(m->kind());
+  const bool kindsChanged = kinds != appliedKinds_;
+  appliedKinds_ = std::move(kinds);
+  ApplyModsToGroup(modobj, kindsChanged ? 0 : before);
+}
+
+void Roller::AddMeshesBelow(engine::ModifierStack& modobj, const engine::Object& below) {
   // Only mesh renderers deform; other things drawn below the roller (labels, particles) are left.
-  for (engine::MeshRenderer* renderer : modobj.object().GetComponentsInChildren<engine::MeshRenderer>()) {
+  for (engine::MeshRenderer* renderer : below.GetComponentsInChildren<engine::MeshRenderer>()) {
     engine::Object& o = renderer->object();
-    if (InGroup(modobj, o)) continue;
+    // A member already (its stack is the one given below), or a mesh with a stack of its own.
     if (auto* own = o.GetComponent<engine::ModifierStack>()) {
       own->SetHideInInspector(true);
       continue;
@@ -78,12 +106,11 @@ void Roller::AddChildObjects(engine::ModifierStack& modobj) {
     member.SetRecalcColliders(false);
     modobj.group().emplace_back(&member);
   }
-  ApplyModsToGroup(modobj);
 }
 
-void Roller::ApplyModsToGroup(engine::ModifierStack& modobj) {
+void Roller::ApplyModsToGroup(engine::ModifierStack& modobj, std::size_t from) {
   // By index: applying adds and removes components, never group members.
-  for (std::size_t i = 0; i < modobj.group().size(); ++i)
+  for (std::size_t i = from; i < modobj.group().size(); ++i)
     ApplyModsToObject(modobj, modobj.group()[i].Get());
   if (engine::ModifierStack* collider = modobj.colliderStack()) ApplyModsToObject(modobj, collider);
 }

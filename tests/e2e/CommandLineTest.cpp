@@ -71,7 +71,7 @@ TEST(CommandLine, TheGamesOwnNamesReachTheHelpTheSavesAndTheReplayHeader) {
 TEST(CommandLine, BadValuesAreRefusedWithExitCode2) {
   struct Case {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {{"--headless", "--seconds", "abc"}, "--seconds expects a positive number of seconds, got 'abc'"},
@@ -102,6 +102,16 @@ TEST(CommandLine, BadValuesAreRefusedWithExitCode2) {
       {{"--seed", "0x1"}, "--seed expects a whole number from 0 to"},
       {{"--screenshot", "s.png", "--at", "0x1"}, "--at expects a time in seconds, got '0x1'"},
       {{"--headless"}, "--headless needs --seconds, --replay or a mode that plays by itself"},
+      // Given twice, one value would be dropped without a word.
+      {{"--headless", "--seconds", "1", "--seconds", "2"}, "--seconds is given twice; give each option once"},
+      {{"--headless", "--headless", "--seconds", "1"}, "--headless is given twice; give each option once"},
+      {{"--headless", "--seconds", "1", "--report=a.json", "--report", "b.json"},
+       "--report is given twice; give each option once"},
+      {{"--headless", "--autoplay", "--autoplay"}, "--autoplay is given twice; give each option once"},
+      // An odd value is quoted short and escaped.
+      {{"--headless", "--seconds", "\x1b[2J" + std::string(100000, '9')},
+       "--seconds expects a positive number of seconds, got \"\\u001b[2J" + std::string(36, '9') +
+           "...\" (100004 bytes)"},
   };
   for (const auto& c : cases) {
     const auto r = RunGame(c.args);
@@ -150,6 +160,109 @@ TEST(CommandLine, AnOutputThatCannotBeWrittenWholeExitsWithCode1) {
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(missing));
+  }
+}
+
+// An output that would replace the saves, the replay being played or another output is refused
+// before the run (exit code 2), and nothing is written.
+TEST(CommandLine, AnOutputThatWouldReplaceAnotherFileIsRefusedBeforeTheRun) {
+  TempDir dir("clash");
+  const std::string data = dir / "data";
+  fs::create_directories(data);
+  WriteFile(data + "/prefs.json", "{\n  \"coin\": 7\n}\n");
+  WriteFile(dir / "run.replay", "{\"t\": 0, \"key\": \"H\"}\n");
+  fs::create_symlink(dir / "one.json", dir / "link.json");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--report", data + "/prefs.json"},
+       "--report names " + data + "/prefs.json, a file of the data folder " + data +
+           ", where the saves live: write the report elsewhere"},
+      {{"--record", data + "/run.replay"},
+       "--record names " + data + "/run.replay, a file of the data folder " + data +
+           ", where the saves live: write the recording elsewhere"},
+      {{"--report", dir / "one.json", "--record", dir / "one.json"},
+       "--report and --record name the same file, " + dir / "one.json" +
+           ": each output needs a file of its own"},
+      {{"--report", dir / "one.json", "--screenshot", dir / "link.json"},
+       "--report and --screenshot name the same file, " + dir / "link.json" +
+           ": each output needs a file of its own"},
+      {{"--replay", dir / "run.replay", "--record", dir / "run.replay"},
+       "--record names " + dir / "run.replay" + ", the replay this run plays (--replay)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"--headless", "--seconds", "0.1", "--data-dir", data};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = RunGame(args);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(r.err, "rollbridge: " + c.message + "\n");
+    EXPECT_EQ(ReadFile(data + "/prefs.json"), "{\n  \"coin\": 7\n}\n");
+    EXPECT_EQ(ReadFile(dir / "run.replay"), "{\"t\": 0, \"key\": \"H\"}\n");
+    EXPECT_FALSE(fs::exists(dir / "one.json"));
+  }
+  // Devices are written into, never replaced: two outputs may share one.
+  const auto r = RunGame({"--headless", "--seconds", "0.1", "--data-dir", data, "--report", "/dev/null",
+                          "--record", "/dev/null"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+// A name the system cannot take (a part longer than 255 bytes) is a message and exit code 1 for
+// every option that names a file or a folder, never an abort; a long name is quoted short.
+TEST(CommandLine, ANameTooLongForTheSystemIsAMessageNotAnAbort) {
+  TempDir dir("long");
+  const std::string tooLong = dir / (std::string(256, 'n') + "/x");
+  const std::string quoted =
+      "\"" + tooLong.substr(0, 40) + "...\" (" + std::to_string(tooLong.size()) + " bytes)";
+  struct Case {
+    const char* option;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"--content", "the content folder " + quoted + " cannot be used: File name too long"},
+      {"--data-dir", "the data folder " + quoted + " cannot be used: File name too long"},
+      {"--replay", quoted + ": the replay file cannot be opened: File name too long"},
+      {"--record",
+       "cannot write the recording to " + quoted + ": the name cannot be used: File name too long"},
+      {"--report", "cannot write the report to " + quoted + ": the name cannot be used: File name too long"},
+      {"--screenshot",
+       "cannot write the screenshot to " + quoted + ": the name cannot be used: File name too long"},
+      {"--scene", "\"" + ("Scenes/" + tooLong).substr(0, 40) + "...\" (" +
+                      std::to_string(tooLong.size() + 7) +
+                      " bytes)...no file found - please check the configuration"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    std::vector<std::string> args = {"--headless", "--seconds", "0.1", c.option, tooLong};
+    if (std::string(c.option) != "--data-dir") args.insert(args.end(), {"--data-dir", dir / "data"});
+    const auto r = RunGame(args);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "rollbridge: " + c.message + "\n");
+  }
+}
+
+// A scene name of any bytes is refused without flooding the terminal: a few dozen characters of
+// it, escaped, on one line; and no name reaches outside the scenes folder.
+TEST(CommandLine, AnOddSceneNameIsQuotedShortAndEscaped) {
+  TempDir dir("odd-scene");
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"100 KB", std::string(100000, 's'), "\"Scenes/" + std::string(33, 's') + "...\" (100007 bytes)"},
+      {"escape sequences and newlines", "\x1b]0;owned\x07\nMain\r\xff",
+       "\"Scenes/\\u001b]0;owned\\u0007\\nMain\\r\\xff\""},
+      {"outside the scenes folder", "../Scenes/Main", "Scenes/../Scenes/Main"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = RunGame({"--headless", "--seconds", "0.1", "--scene", c.name, "--data-dir", dir / "data"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "rollbridge: " + c.shown + "...no file found - please check the configuration\n");
   }
 }
 

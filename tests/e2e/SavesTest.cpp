@@ -202,4 +202,25 @@ TEST(Saves, ASecondGameOnTheSameFolderPlaysFromMemoryAndSavesNothing) {
   EXPECT_EQ(nlohmann::json::parse(ReadFile(data + "/prefs.json"))["launch_count"], 2);
 }
 
+// A lock file that is a link to another file: the game writes nothing through it and, holding no
+// lock, plays from memory as a second game does.
+TEST(Saves, ALockFileThatIsALinkIsRefusedAndTheRunSavesNothing) {
+  TempDir dir("lock-link");
+  const std::string data = dir / "data";
+  fs::create_directories(data);
+  WriteFile(dir / "important.txt", "IMPORTANT DATA");
+  fs::create_symlink(dir / "important.txt", data + "/rollbridge.lock");
+  const auto r = testing_support::RunProcess(
+      {ROLLBRIDGE_EXE, "--headless", "--seconds", "0.5", "--data-dir", data, "--strict"});
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(
+      r.err.find("error in storage: the lock file " + data +
+                 "/rollbridge.lock is a symbolic link, so the data folder cannot be locked; this run plays "
+                 "from memory and saves nothing"),
+      std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile(dir / "important.txt"), "IMPORTANT DATA");
+  EXPECT_FALSE(fs::exists(data + "/prefs.json"));
+}
+
 }  // namespace

@@ -122,7 +122,8 @@ struct WatchedEdit {
   std::function<void(json& scene)> edit;  // of the scene's JSON; none: the file is no longer JSON
   std::vector<Mark> after;
   int exitCode;
-  std::string error;  // the run's one error, the start of its message; empty: none
+  std::string error;           // the run's one error, the start of its message; empty: none
+  const char* text = nullptr;  // what is written when there is no edit; nullptr: JSON cut short
 };
 
 void PrintTo(const WatchedEdit& c, std::ostream* os) {
@@ -155,7 +156,7 @@ TEST_P(WorkshopWatch, AnEditOfTheRunningSceneFileIsTakenInAtTheNextFrame) {
   game.beforeFrame = [&](engine::Engine& engine) {
     const auto frame = engine.time().frameCount;  // frames run so far
     if (frame == 10) {
-      std::string text = "{\"kind\": \"scene\", \"objects\": [";
+      std::string text = c.text != nullptr ? c.text : "{\"kind\": \"scene\", \"objects\": [";
       if (c.edit) {
         json scene = json::parse(testing_support::ReadFile(sceneFile.string()));
         c.edit(scene);
@@ -221,7 +222,14 @@ INSTANTIATE_TEST_SUITE_P(
         WatchedEdit{
             "NoLongerJson", nullptr, AsShipped, 3,
             "content/Scenes/Workshop.json: /: invalid JSON: [json.exception.parse_error.101] parse error at "
-            "line 1, column 31"}),
+            "line 1, column 31"},
+        // The parser quotes the byte it stopped at: the report still takes the message, escaped.
+        WatchedEdit{
+            "AStrayByte", nullptr, AsShipped, 3,
+            "content/Scenes/Workshop.json: /: invalid JSON: [json.exception.parse_error.101] parse error at "
+            "line 1, column 32: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; "
+            "last read: '\"\\xff'",
+            "{\"kind\": \"scene\", \"objects\": [\"\xff\"]}"}),
     [](const ::testing::TestParamInfo<WatchedEdit>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -57,6 +57,7 @@ const refused = [
   { query: '?headless', shown: /\?headless is the desktop's --headless/ },
   { query: '?device=16x16384', shown: /--device expects an upright screen from 3:4 to 1:3/ },
   { query: '?device=2340x1080', shown: /--device expects an upright screen from 3:4 to 1:3/ },
+  { query: '?pack=Nope', shown: /no pack "Nope": neither \/content\/Levels\/Nope nor a folder "Nope" is there/ },
 ];
 for (const c of refused) {
   test(`the page refuses ${c.query} and says why`, async () => {

@@ -12,8 +12,10 @@
 #include <utility>
 
 #include "engine/app/AppCore.h"
+#include "engine/app/LaunchChecks.h"
 #include "engine/app/desktop/SdlWindow.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Errors.h"
 #include "engine/input/Input.h"
 #include "engine/input/Replay.h"
 #include "engine/input/ReplayRecorder.h"
@@ -144,7 +146,8 @@ class Run {
       error = e.what();
     }
     if (!error.empty()) {
-      std::cerr << game_.program << ": cannot write the screenshot to " << path << ": " << error << "\n";
+      std::cerr << game_.program << ": cannot write the screenshot to " << ShownName(path) << ": " << error
+                << "\n";
       screenshotFailed_ = true;
     }
   }
@@ -176,8 +179,12 @@ class Run {
     const std::string& path = core_.options().report;
     if (path.empty()) return;
     const nlohmann::json r = core_.Report();
-    if (std::string error = WriteOutputFile(path, r.dump(2) + "\n"); !error.empty()) {
-      std::cerr << game_.program << ": cannot write the report to " << path << ": " << error << "\n";
+    // Every text in it is valid UTF-8 already (errors are escaped where they are reported); should
+    // one slip through, it is written replaced rather than lose the whole report.
+    const std::string text = r.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (std::string error = WriteOutputFile(path, text); !error.empty()) {
+      std::cerr << game_.program << ": cannot write the report to " << ShownName(path) << ": " << error
+                << "\n";
       reportFailed_ = true;
     }
   }
@@ -209,30 +216,34 @@ int RunApp(int argc, char** argv, const GameDescription& game) {
     std::cerr << game.program << ": --headless needs --seconds, --replay or a mode that plays by itself\n";
     return 2;
   }
-  context.contentDir =
-      o.contentDir.empty() ? ExecutableFolder() / "content" : std::filesystem::path(o.contentDir);
-  if (!std::filesystem::is_directory(context.contentDir)) {
-    std::cerr << game.program << ": no content folder at " << context.contentDir.string()
-              << " (build the game, or name one with --content)\n";
-    return 1;
-  }
+  // Every name from the command line is checked before the run: a bad one is a message and an
+  // exit code, never an exception out of the file system.
   try {
-    context.dataDir =
-        o.dataDir.empty() ? DefaultDataFolder(game.dataFolder) : std::filesystem::path(o.dataDir);
-  } catch (const Error& e) {
-    std::cerr << game.program << ": " << e.what() << "\n";
-    return 1;
-  }
-  context.lockFile = game.dataFolder + ".lock";
-  // Outputs never make folders: one that cannot be written is said before the run, not after it.
-  for (const auto& [what, path] : {std::pair<const char*, const std::string&>{"the report", o.report},
-                                   {"the screenshot", o.screenshot},
-                                   {"the recording", o.record}}) {
-    if (path.empty()) continue;
-    if (std::string problem = OutputPathProblem(path); !problem.empty()) {
-      std::cerr << game.program << ": cannot write " << what << " to " << path << ": " << problem << "\n";
+    context.contentDir =
+        o.contentDir.empty() ? ExecutableFolder() / "content" : std::filesystem::path(o.contentDir);
+    if (std::string problem = ContentFolderProblem(context.contentDir); !problem.empty()) {
+      std::cerr << game.program << ": " << problem << "\n";
       return 1;
     }
+    context.dataDir =
+        o.dataDir.empty() ? DefaultDataFolder(game.dataFolder) : std::filesystem::path(o.dataDir);
+    context.lockFile = game.dataFolder + ".lock";
+    if (std::string problem = DataFolderProblem(context.dataDir); !problem.empty()) {
+      std::cerr << game.program << ": " << problem << "\n";
+      return 1;
+    }
+    if (std::string problem = OutputClashProblem(o, context.dataDir); !problem.empty()) {
+      std::cerr << game.program << ": " << problem << "\n";
+      return 2;
+    }
+    // Outputs never make folders: one that cannot be written is said before the run, not after it.
+    if (std::string problem = OutputFolderProblem(o); !problem.empty()) {
+      std::cerr << game.program << ": " << problem << "\n";
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    std::cerr << game.program << ": " << EscapeText(e.what()) << "\n";
+    return 1;
   }
 
   try {
@@ -240,7 +251,7 @@ int RunApp(int argc, char** argv, const GameDescription& game) {
     return run.Execute();
   } catch (const std::exception& e) {
     // Content that cannot load, a replay that cannot be read: say what, and stop cleanly.
-    std::cerr << game.program << ": " << e.what() << "\n";
+    std::cerr << game.program << ": " << EscapeText(e.what()) << "\n";
     return 1;
   }
 }

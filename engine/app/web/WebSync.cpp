@@ -21,10 +21,11 @@ namespace engine {
 std::string WebSync::Signature() const {
   std::vector<std::string> entries;
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(folder_, ec)) {
+  // The folder's subfolders too: a pack's progress lives in packs/<name>/.
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder_, ec)) {
     struct stat s {};
     if (::stat(e.path().c_str(), &s) != 0) continue;
-    entries.push_back(e.path().filename().string() + ":" + std::to_string(s.st_ino) + ":" +
+    entries.push_back(e.path().lexically_relative(folder_).string() + ":" + std::to_string(s.st_ino) + ":" +
                       std::to_string(s.st_size) + ":" + std::to_string(s.st_mtim.tv_sec) + "." +
                       std::to_string(s.st_mtim.tv_nsec));
   }

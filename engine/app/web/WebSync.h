@@ -16,8 +16,8 @@ class WebSync {
  public:
   explicit WebSync(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-  // After each frame: when a file of the folder was written, renamed, added or removed since the
-  // last look, asks the page to flush the folder.
+  // After each frame: when a file of the folder (or of a folder in it) was written, renamed, added or removed
+  // since the last look, asks the page to flush the folder.
   void AfterFrame();
 
  private:

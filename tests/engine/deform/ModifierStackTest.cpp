@@ -229,7 +229,17 @@ TEST(DeformContent, BadFieldsAreRefusedWithTheirPlace) {
       {{{"type", "ScaleModifier"}, {"scale", {1, 2}}},
        "roll.json: /root/components/0/scale: expected [x, y, z]"},
       {{{"type", "StripMesh"}, {"segments", 0}},
-       "roll.json: /root/components/0/segments: expected at least 1 segment"},
+       "roll.json: /root/components/0/segments: expected a whole number of segments from 1 to 10000, found "
+       "0"},
+      {{{"type", "StripMesh"}, {"segments", 100000000}},
+       "roll.json: /root/components/0/segments: expected a whole number of segments from 1 to 10000, found "
+       "100000000"},
+      {{{"type", "StripMesh"}, {"length", -1}},
+       "roll.json: /root/components/0/length: expected a size from 0 to 10000, found -1"},
+      {{{"type", "BendModifier"}, {"gizmoPosition", {0, 0, 3.5e38}}},
+       "roll.json: /root/components/0/gizmoPosition: the number 3.5e+38 is out of range (a float holds at "
+       "most "
+       "3.4e38 either way)"},
       {{{"type", "StripMesh"}, {"run", "W"}},
        "roll.json: /root/components/0/run: expected one of \"X\", \"Y\", \"Z\", found \"W\""},
       {{{"type", "ModifierStack"}, {"recalcNormal", true}},

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "Printers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
@@ -18,6 +20,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Replay.h"
 #include "support/Harness.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -137,6 +140,10 @@ TEST(Replay, BadLinesAreRefusedWithFileLineAndReason) {
       {R"({"t": 1, "key": "F13"})", "unknown key \"F13\" (keys are A to Z, 0 to 9"},
       {R"({"t": 1, "key": "H", "x": 3})", "\"x\" does not belong to a \"key\" line"},
       {R"({"t": 1, "swipe": "up"})", "\"swipe\" must be \"Up\", \"Down\", \"Left\" or \"Right\""},
+      {R"({"t": 1, "mouse": "down", "x": [1], "y": 1})",
+       "\"x\" holds an array; a replay line's values are numbers, strings and true"},
+      {R"({"t": 1, "key": {"name": "H"}})", "\"key\" holds an object; a replay line's values are"},
+      {R"({"t": 1, "mouse": "down", "x": 1, "y": 1, "button": 0, "z": 0})", "more than 5 fields"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -313,6 +320,11 @@ TEST(Replay, RefusalsQuoteAFewDozenCharactersOfABadValueEscaped) {
        R"({"t": 1, "key": ")" + std::string(39, 'k') + "\xC3\xA9\xC3\xA9\"}",
        "unknown key \"" + std::string(39, 'k') + "...\" (43 bytes)*"},
       {"a long broken string", "{\"t\": 1, \"key\": \"" + longName + "\x01\"}", "not valid JSON: *"},
+      // The parser repeats the byte it stopped at: escaped, as a value from the file is.
+      {"a byte that is not UTF-8", "{\"t\": 1, \"key\": \"A\xff\"}",
+       "not valid JSON: column 19: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; "
+       "last "
+       "read: '\"A\\xff'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -330,6 +342,46 @@ TEST(Replay, RefusalsQuoteAFewDozenCharactersOfABadValueEscaped) {
       }
       for (const char ch : what)
         EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20) << what;
+      EXPECT_NO_THROW((void)nlohmann::json(what).dump()) << "not valid UTF-8";
+    }
+  }
+}
+
+// A huge line is refused as soon as it is seen, with its number: one longer than 1 MiB before it
+// is held whole, one with more fields than an event has or a nested value at that field, so that
+// neither its time nor its memory grows faster than the line.
+TEST(Replay, AHugeLineIsRefusedAtOnceWithItsNumber) {
+  std::string manyFields = "{\"t\": 0";
+  for (int i = 0; i < 50000; ++i)
+    manyFields += ", \"f" + std::to_string(i) + "\": 0";
+  manyFields += "}";
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"50,000 fields", manyFields,
+       "more than 5 fields (the most an event line has: \"t\", the event and its x, "
+       "y and button or id)"},
+      {"arrays nested 500,000 deep", "{\"t\": 0, \"key\": " + std::string(500000, '[') + "}",
+       "\"key\" holds an array; a replay line's values are numbers, strings and true"},
+      {"a line of 2 MiB", "{\"t\": 0, \"key\": \"" + std::string(std::size_t{2} << 20, 'a') + "\"}",
+       "the line is longer than 1 MiB (the most a replay line may be)"},
+  };
+  testing_support::TempDir dir("replay_huge");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = "{\"t\": 0, \"key\": \"H\"}\n" + c.line + "\n{\"t\": 1, \"key\": \"H\"}\n";
+    const std::string file = dir / "huge.replay";
+    testing_support::WriteFile(file, text);
+    for (const bool fromFile : {true, false}) {
+      try {
+        (void)(fromFile ? Replay::Load(file) : ParseText(text, file));
+        ADD_FAILURE() << "accepted";
+      } catch (const ReplayError& e) {
+        EXPECT_EQ(std::string(e.what()), file + ":2: " + c.problem) << (fromFile ? "Load" : "Parse");
+      }
     }
   }
 }

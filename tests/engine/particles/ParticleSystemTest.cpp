@@ -68,9 +68,25 @@ TEST(ParticleSystem, BadFieldsAreRefused) {
       {{{"shape", "Cube"}},
        "effect.json: /root/components/0/shape: expected one of \"Sphere\", \"Hemisphere\", \"Cone\", found "
        "\"Cube\""},
-      {{{"duration", 0}}, "effect.json: /root/components/0/duration: expected a positive duration"},
+      {{{"duration", 0}},
+       "effect.json: /root/components/0/duration: expected a duration in seconds from 0.001 to 86400, found "
+       "0"},
       {{{"bursts", {{{"count", -1}}}}},
-       "effect.json: /root/components/0/bursts/0/count: expected a count of 0 or more"},
+       "effect.json: /root/components/0/bursts/0/count: expected a count from 0 to 10000, found -1"},
+      // Counts that would fill the memory or hold a frame for seconds.
+      {{{"bursts", {{{"count", 2147483647}}}}},
+       "effect.json: /root/components/0/bursts/0/count: expected a count from 0 to 10000, found 2147483647"},
+      {{{"maxParticles", 2147483647}},
+       "effect.json: /root/components/0/maxParticles: expected a whole number of particles from 1 to 10000, "
+       "found "
+       "2147483647"},
+      {{{"rate", 1e30}},
+       "effect.json: /root/components/0/rate: expected a number of particles a second from 0 to 100000, "
+       "found 1e+30"},
+      {{{"speed", {0, 3.5e38}}},
+       "effect.json: /root/components/0/speed: the number 3.5e+38 is out of range (a float holds at most "
+       "3.4e38 "
+       "either way)"},
   };
   for (const auto& [fields, message] : cases) {
     ParticleSystem ps;

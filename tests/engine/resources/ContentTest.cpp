@@ -157,6 +157,21 @@ TEST_F(ContentTest, MalformedFilesAreRefusedWithFileAndJsonPath) {
       {R"({"kind": "template", "root": {"children": [{}, {"components": [{"type": "Sample", "count": -1}]}]}})",
        "content/Bad.json: /root/children/1/components/0: Sample refused its fields: argument out of range: "
        "count = -1"},
+      // A transform the physics and the renderer can work with: finite, within the ranges.
+      {R"({"kind": "template", "root": {"position": [3.5e38, 0, 0]}})",
+       "content/Bad.json: /root/position: the number 3.5e+38 is out of range (a float holds at most 3.4e38 "
+       "either way)"},
+      {R"({"kind": "template", "root": {"children": [{"rotation": [0, 1e6, 0]}]}})",
+       "content/Bad.json: /root/children/0/rotation: expected an angle in degrees from -36000 to 36000, "
+       "found "
+       "1000000"},
+      {R"({"kind": "template", "root": {"scale": [1, 1e5, 1]}})",
+       "content/Bad.json: /root/scale: expected a scale from -10000 to 10000, found 100000"},
+      // The parser quotes the byte it stopped at: escaped, so the message is valid UTF-8.
+      {"{\"kind\": \"template\", \"root\": {\"name\": \"\xff\"}}",
+       "content/Bad.json: /: invalid JSON: [json.exception.parse_error.101] parse error at line 1, column "
+       "40: "
+       "syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\\xff'"},
   };
   for (const auto& c : cases) {
     Write("Bad.json", c.json);

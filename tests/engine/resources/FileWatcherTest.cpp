@@ -88,4 +88,46 @@ INSTANTIATE_TEST_SUITE_P(Writes, FileWatcherWrites,
                            return std::string(info.param.name);
                          });
 
+// The whole folder removed and copied back (or moved away and back) is followed again: what the
+// copy holds counts as written, and later edits are told of as before.
+TEST(FileWatcher, AFolderRemovedAndMadeAgainIsFollowedAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& root, const fs::path& copy)> remake;
+  };
+  const Case cases[] = {
+      {"removed and copied back",
+       [](const fs::path& root, const fs::path& copy) {
+         fs::remove_all(root);
+         fs::copy(copy, root, fs::copy_options::recursive);
+       }},
+      {"moved away and back",
+       [](const fs::path& root, const fs::path&) {
+         fs::rename(root, root.string() + ".away");
+         fs::rename(root.string() + ".away", root);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir("watcher-root");
+    const fs::path root = fs::path(dir.path()) / "content";
+    const fs::path copy = fs::path(dir.path()) / "copy";
+    Write(root / "Scenes/Main.json", "{}");
+    fs::copy(root, copy, fs::copy_options::recursive);
+    std::string problem;
+    const auto watcher = engine::WatchFolder(root, problem);
+    ASSERT_EQ(problem, "");
+    c.remake(root, copy);
+    (void)watcher->TakeChanges();
+    Write(root / "Scenes/Main.json", "{\"a\": 1}");
+    Write(root / "Prefabs/Part.json", "{}");
+    const engine::FileWatcher::Changes changes = watcher->TakeChanges();
+    std::vector<std::string> changed;
+    for (const fs::path& p : changes.files)
+      changed.push_back(p.lexically_relative(root).string());
+    EXPECT_EQ(changed, (std::vector<std::string>{"Prefabs/Part.json", "Scenes/Main.json"}));
+    EXPECT_EQ(changes.stopped, "");
+  }
+}
+
 }  // namespace

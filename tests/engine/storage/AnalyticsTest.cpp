@@ -71,6 +71,7 @@ TEST(Analytics, EventsCarryTheirFieldsInOrder) {
   analytics.LevelFinished(true, 1.0, "6");
   now += 2.0;
   analytics.LevelFinished(false, 0.0, "7", {{"reason", "trap"}});
+  analytics.LevelStarted("8", {{"pack", "Tutorial"}});
 
   const std::vector<nlohmann::json> expected = {
       {{"event", "level_started"},
@@ -91,8 +92,15 @@ TEST(Analytics, EventsCarryTheirFieldsInOrder) {
        {"levelComplete", false},
        {"score", 0.0},
        {"properties", {{"reason", "trap"}}}},
+      // A started event has properties only when it is given some.
+      {{"event", "level_started"},
+       {"time", "2026-01-01T00:01:03.500Z"},
+       {"session", "session-1"},
+       {"levelNumber", "8"},
+       {"properties", {{"pack", "Tutorial"}}}},
   };
   EXPECT_EQ(analytics.events(), expected);
+  EXPECT_EQ(analytics.events()[0].count("properties"), 0u);
   EXPECT_TRUE(analytics.events()[1]["score"].is_number_float());
   EXPECT_TRUE(analytics.problems().empty());
 }

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "TempFolder.h"
 #include "engine/core/Errors.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/DataFolderLock.h"
 
 namespace {
 
@@ -78,6 +84,61 @@ TEST(DataFolder, WithoutHomeTheUserDatabaseNamesTheHome) {
   EXPECT_TRUE(folder.is_absolute()) << folder;
   EXPECT_EQ(folder.filename(), "rollbridge");
   EXPECT_EQ(folder.parent_path().filename(), "share");
+}
+
+// The lock is taken only on a regular file of its own. Anything else under its name (a link, a
+// folder, a pipe, a second name of another file) is refused and said, the game keeps out of the
+// folder as a second game does, and nothing is written through the name into another file.
+TEST(DataFolderLock, IsTakenOnlyOnARegularFileOfItsOwn) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& folder)> make;  // what stands at rollbridge.lock
+    const char* refusedAs;                             // nullptr: the lock is held
+  };
+  const auto important = [](const fs::path& folder) {
+    storage_test::WriteText(folder / "important.txt", "IMPORTANT DATA");
+    return folder / "important.txt";
+  };
+  const Case cases[] = {
+      {"nothing yet", [](const fs::path&) {}, nullptr},
+      {"a lock file left behind",
+       [](const fs::path& f) { storage_test::WriteText(f / "rollbridge.lock", "1\n"); }, nullptr},
+      {"a link to another file",
+       [&](const fs::path& f) { fs::create_symlink(important(f), f / "rollbridge.lock"); },
+       "a symbolic link"},
+      {"a link to nothing",
+       [](const fs::path& f) { fs::create_symlink(f / "made.txt", f / "rollbridge.lock"); },
+       "a symbolic link"},
+      {"a folder", [](const fs::path& f) { fs::create_directory(f / "rollbridge.lock"); }, "a folder"},
+      {"a named pipe",
+       [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "rollbridge.lock").c_str(), 0644), 0); },
+       "not a regular file"},
+      {"a second name of another file",
+       [&](const fs::path& f) { fs::create_hard_link(important(f), f / "rollbridge.lock"); },
+       "a second name of another file (a hard link)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    storage_test::TempFolder folder;
+    c.make(folder.path());
+    const engine::DataFolderLock lock(folder.path(), "rollbridge.lock");
+    if (c.refusedAs == nullptr) {
+      EXPECT_TRUE(lock.held()) << lock.problem();
+      EXPECT_FALSE(lock.keepsOut());
+      EXPECT_EQ(storage_test::ReadText(folder.path() / "rollbridge.lock"), std::to_string(::getpid()) + "\n");
+      continue;
+    }
+    EXPECT_FALSE(lock.held());
+    EXPECT_TRUE(lock.refused());
+    EXPECT_TRUE(lock.keepsOut());
+    EXPECT_EQ(lock.problem(), "the lock file " + (folder.path() / "rollbridge.lock").string() + " is " +
+                                  c.refusedAs + ", so the data folder cannot be locked");
+    if (fs::exists(folder.path() / "important.txt")) {
+      EXPECT_EQ(storage_test::ReadText(folder.path() / "important.txt"), "IMPORTANT DATA");
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / "made.txt"));
+  }
 }
 
 }  // namespace

@@ -146,25 +146,28 @@ Vec3 RolledUp(Vec3 p) {
   return {rho * std::sin(theta), Radius - rho * std::cos(theta), p.z};
 }
 
+// Every vertex of a piece drawn where one scale and one bend of the whole strip put it.
+void ExpectRolledUp(const engine::Object& roller, const engine::Object& piece) {
+  SCOPED_TRACE(piece.name() + " at x " + std::to_string(piece.transform().localPosition().x));
+  const engine::Mesh& drawn = *piece.GetComponent<engine::MeshFilter>()->drawnMesh();
+  const std::vector<Vec3>& source = piece.GetComponent<engine::ModifierStack>()->sourceMesh().positions;
+  ASSERT_EQ(drawn.positions.size(), source.size());
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    const Vec3 inRoller =
+        roller.transform().InverseTransformPoint(piece.transform().TransformPoint(source[i]));
+    const Vec3 world = roller.transform().TransformPoint(RolledUp(inRoller));
+    EXPECT_NEAR(glm::distance(piece.transform().TransformPoint(drawn.positions[i]), world), 0.0f, 1e-4f) << i;
+  }
+}
+
 TEST_F(RollerTest, PartsAreBentOnFromWhereTheRollersMeshEnds) {
   engine::Object& roller = LoadRoller(json::array({Scale, Bend}));
   roller.transform().SetPosition({2, 1, -3});
   PressU(h, 3);
   std::vector<engine::Object*> pieces = RollerOn(roller).parts();  // parts first: each must find its source
   pieces.push_back(&roller);
-  for (const engine::Object* piece : pieces) {
-    SCOPED_TRACE(piece->name() + " at x " + std::to_string(piece->transform().localPosition().x));
-    const engine::Mesh& drawn = *piece->GetComponent<engine::MeshFilter>()->drawnMesh();
-    const std::vector<Vec3>& source = piece->GetComponent<engine::ModifierStack>()->sourceMesh().positions;
-    ASSERT_EQ(drawn.positions.size(), source.size());
-    for (std::size_t i = 0; i < source.size(); ++i) {
-      const Vec3 inRoller =
-          roller.transform().InverseTransformPoint(piece->transform().TransformPoint(source[i]));
-      const Vec3 world = roller.transform().TransformPoint(RolledUp(inRoller));
-      EXPECT_NEAR(glm::distance(piece->transform().TransformPoint(drawn.positions[i]), world), 0.0f, 1e-4f)
-          << i;
-    }
-  }
+  for (const engine::Object* piece : pieces)
+    ExpectRolledUp(roller, *piece);
   // Not straight: the last part's far end has rolled past a quarter turn, above the curl's centre.
   const engine::Object& last = *RollerOn(roller).parts().back();
   float highest = -1e9f;
@@ -288,6 +291,61 @@ TEST_F(RollerTest, ARollerWithoutAStackSaysSoAndAddsNothing) {
   }
   EXPECT_EQ(bare.childCount(), 0u);
   EXPECT_TRUE(RollerOn(bare).parts().empty());
+}
+
+// A press groups and deforms what is new and leaves the rest as drawn, so that it costs the same
+// however many parts there are: the parts of before are not deformed again, the new one is bent on
+// from them, and what was placed directly below the roller since the press before joins.
+TEST_F(RollerTest, APressDeformsOnlyWhatJoinedAndGroupsWhatIsNewBelowTheRoller) {
+  engine::Object& roller = LoadRoller(json::array({Scale, Bend}));
+  const engine::ModifierStack& source = *roller.GetComponent<engine::ModifierStack>();
+  const auto drawAll = [&] {
+    (void)roller.GetComponent<engine::MeshFilter>()->drawnMesh();
+    for (const engine::Object* part : RollerOn(roller).parts())
+      (void)part->GetComponent<engine::MeshFilter>()->drawnMesh();
+  };
+  PressU(h, 3);
+  drawAll();
+  std::vector<std::uint64_t> before;
+  for (const auto& member : source.group())
+    before.push_back(member.Get()->deformCount());
+  const std::uint64_t sourceBefore = source.deformCount();
+
+  const json cube = {{"name", "Placed"}, {"components", {Cube, Drawn}}};
+  engine::Object& placed = h.scene().Instantiate(*content.BuildObject(cube, "roller.json", "/objects/1"),
+                                                 &roller, Vec3(0), engine::IdentityQuat());
+  PressU(h, 1);
+  drawAll();
+  ASSERT_EQ(source.group().size(), 5u);  // three parts, the mesh placed since, the fourth part
+  for (std::size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(source.group()[i].Get()->deformCount(), before[i]) << "part " << i + 1 << " deformed again";
+  EXPECT_EQ(source.deformCount(), sourceBefore);
+  EXPECT_EQ(&source.group()[3].Get()->object(), &placed);
+  EXPECT_EQ(KindsOn(placed), (std::vector<ModifierKind>{ModifierKind::Scale, ModifierKind::Bend}));
+  ExpectRolledUp(roller, *RollerOn(roller).parts().back());
+
+  // The source's modifier kinds changed: at the next press every member gets fresh ones, the old too.
+  roller.RemoveComponent(*engine::FindModifier(roller, ModifierKind::Scale));
+  PressU(h, 1);
+  ASSERT_EQ(source.group().size(), 6u);
+  for (const auto& member : source.group())
+    EXPECT_EQ(KindsOn(member.Get()->object()), std::vector<ModifierKind>{ModifierKind::Bend});
+}
+
+// A roller takes no more than its most parts: a press past it is an error of the run, once, and
+// adds nothing.
+TEST_F(RollerTest, APressPastTheMostPartsIsRefused) {
+  engine::Object& roller = LoadRoller(json::array({Bend}));
+  EXPECT_EQ(RollerOn(roller).maxParts(), Entities::Roller::MaxParts);
+  RollerOn(roller).SetMaxParts(3);
+  PressU(h, 5);
+  EXPECT_EQ(RollerOn(roller).parts().size(), 3u);
+  EXPECT_EQ(roller.GetComponent<engine::ModifierStack>()->group().size(), 3u);
+  ASSERT_EQ(h.engine().errors().entries().size(), 1u);
+  EXPECT_EQ(h.engine().errors().entries()[0].where, "Roller/Roller.OnTick");
+  EXPECT_EQ(h.engine().errors().entries()[0].message,
+            "Roller on Roller: it holds 3 parts, the most a roller may; no more are added");
+  EXPECT_EQ(h.engine().errors().entries()[0].count, 2u);
 }
 
 }  // namespace
