@@ -12,11 +12,13 @@
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
 #include <vector>
 
+#include "BareCrowd.h"
 #include "engine/core/Engine.h"
 #include "engine/nav/Nav.h"
 #include "engine/nav/NavBake.h"
@@ -98,11 +100,77 @@ struct Arena {
 
 void BM_OursBakeArena(benchmark::State& state) {
   Arena arena(0);
-  for (auto _ : state)
+  // An obstacle moved a hair's breadth each time: the ground has changed, and the bake runs Recast
+  // instead of copying the last mesh.
+  engine::Object* nudged = arena.engine->scene().FindByName("Obstacle");
+  float shift = 1e-3f;
+  for (auto _ : state) {
+    state.PauseTiming();
+    nudged->transform().SetPosition(nudged->transform().position() + Vec3(shift, 0, 0));
+    shift = -shift;
+    state.ResumeTiming();
     arena.nav->Rebake();
+  }
   state.counters["polygons"] = static_cast<double>(arena.nav->polygonCount());
 }
 BENCHMARK(BM_OursBakeArena)->Unit(benchmark::kMillisecond);
+
+// What a bake costs by the size of the ground: a square field of `side` units with cells of
+// `cellSize` (hundredths in the argument) and twelve boxes standing on it, baked once. Beside it, the
+// bake of the same ground again, which copies the last mesh (a level built again as it was).
+struct Field {
+  std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
+  engine::NavWorld* nav = nullptr;
+  Field(float side, float cellSize) {
+    nav = &engine->EmplaceModule<engine::NavWorld>(*engine);
+    engine->EmplaceModule<engine::PhysicsWorld>();
+    engine::Scene& scene = engine->scene();
+    engine::NavBakeSettings s;
+    s.cellSize = cellSize;
+    s.detailSampleDistance = std::max(s.detailSampleDistance, cellSize);
+    scene.CreateObject("Navigation").AddComponent<engine::NavSettings>().SetSettings(s);
+    engine::Object& floor = scene.CreateObject("Floor");
+    floor.transform().SetPosition(Vec3(0, -0.5f, 0));
+    floor.AddComponent<engine::BoxCollider>().SetSize(Vec3(side, 1, side));
+    floor.AddComponent<engine::NavWalkable>();
+    for (int i = 0; i < 12; ++i) {
+      engine::Object& box = scene.CreateObject("Obstacle");
+      box.transform().SetPosition(
+          Vec3(3.0f * static_cast<float>(i % 4) - 4.5f, 1, 3.0f * static_cast<float>(i / 4) - 3));
+      box.AddComponent<engine::BoxCollider>().SetSize(Vec3(1, 2, 1));
+    }
+  }
+};
+
+void BM_BakeField(benchmark::State& state) {
+  const auto side = static_cast<float>(state.range(0));
+  const float cellSize = static_cast<float>(state.range(1)) / 100.0f;
+  Field field(side, cellSize);
+  for (auto _ : state)
+    field.nav->Rebake();
+  state.counters["columns"] = static_cast<double>((side / cellSize) * (side / cellSize));
+  state.counters["polygons"] = static_cast<double>(field.nav->polygonCount());
+  state.counters["recastRuns"] = static_cast<double>(field.nav->recastRuns());
+}
+BENCHMARK(BM_BakeField)
+    ->Args({60, 20})
+    ->Args({100, 25})
+    ->Args({250, 25})
+    ->Args({500, 50})
+    ->Args({1000, 50})
+    ->Args({2000, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The same ground baked again: a copy of the last mesh, Recast does not run.
+void BM_BakeFieldAgain(benchmark::State& state) {
+  Field field(static_cast<float>(state.range(0)), static_cast<float>(state.range(1)) / 100.0f);
+  field.nav->Rebake();
+  for (auto _ : state)
+    field.nav->Rebake();
+  state.counters["recastRuns"] = static_cast<double>(field.nav->recastRuns());
+}
+BENCHMARK(BM_BakeFieldAgain)->Args({1000, 50})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The Recast pipeline alone, on the arena's triangles as the bake gathers them: no walk over the
 // scene, no Detour mesh or crowd made.
@@ -145,32 +213,10 @@ BENCHMARK(BM_OursCrowdChasingStep)->Unit(benchmark::kMicrosecond);
 // DetourCrowd with no engine around it: the same mesh, agents, places and settings.
 void BM_BareDetourCrowdStep(benchmark::State& state) {
   Arena arena(0);
-  const engine::NavGeometry geometry = engine::GatherNavGeometry(arena.engine->scene());
-  engine::NavMeshData data;
-  engine::BakeNavMesh(geometry, engine::NavBakeSettings{}, data);
-  dtNavMesh* mesh = dtAllocNavMesh();
-  mesh->init(data.data(), data.size(), DT_TILE_FREE_DATA);
-  data.Release();
-  dtNavMeshQuery* query = dtAllocNavMeshQuery();
-  query->init(mesh, 2048);
-  dtCrowd* crowd = dtAllocCrowd();
-  crowd->init(128, 0.3f, mesh);
-  dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
-  avoid.velBias = 0.5f;
-  avoid.adaptiveDivs = 5;
-  avoid.adaptiveRings = 2;
-  avoid.adaptiveDepth = 2;
-  crowd->setObstacleAvoidanceParams(0, &avoid);
-  dtCrowdAgentParams p{};
-  p.radius = 0.3f;
-  p.height = 1.0f;
-  p.maxAcceleration = 8.0f;
-  p.maxSpeed = 3.5f;
-  p.collisionQueryRange = 0.3f * 12.0f;
-  p.pathOptimizationRange = 0.3f * 30.0f;
-  p.separationWeight = 2.0f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  BareCrowd bare(arena.engine->scene(), engine::NavBakeSettings{}, 128, 0.3f);
+  dtNavMeshQuery* query = &bare.query();
+  dtCrowd* crowd = &bare.crowd();
+  const dtCrowdAgentParams p = bare.Params(0.3f, 1.0f, 8.0f, 3.5f);
   const float reach[3] = {0.6f, 1.0f, 0.6f};
   dtQueryFilter filter;
   auto target = [&](int index) {
@@ -196,9 +242,6 @@ void BM_BareDetourCrowdStep(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  dtFreeCrowd(crowd);
-  dtFreeNavMeshQuery(query);
-  dtFreeNavMesh(mesh);
 }
 BENCHMARK(BM_BareDetourCrowdStep)->Unit(benchmark::kMicrosecond);
 

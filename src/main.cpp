@@ -14,6 +14,7 @@
 #include "game/PlayerPreferences.h"
 #include "rivals/RivalsReport.h"
 #include "roll/RollReport.h"
+#include "studio/DesignOption.h"
 #include "studio/PackOption.h"
 #include "ui/UiReport.h"
 #include "wiring/GameIdentity.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
   autoplay.AddTo(game);
   PackOption pack;
   pack.AddTo(game);
+  DesignOption design;
+  design.AddTo(game, pack.value());
   game.report = [&autoplay](engine::Engine& engine, nlohmann::json& report) {
     ReportGame(engine, report);
     if (autoplay.enabled()) report["autoplay"] = autoplay.Report();

@@ -10,4 +10,9 @@ if(NOT ROLLBRIDGE_SANITIZE)
   endforeach()
   # A swipe is a quick gesture: the finger's two frames must not wait behind other tests.
   set_tests_properties(web.swipe PROPERTIES RUN_SERIAL ON)
+  # The level editor's page (docs/editor.md); it compares the editor's verdict with the studio's.
+  add_test(NAME web.editor
+    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-web.sh ${PROJECT_SOURCE_DIR}/web/test/editor.test.mjs)
+  set_tests_properties(web.editor PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 PROCESSORS 2
+    ENVIRONMENT ROLLBRIDGE_STUDIO=$<TARGET_FILE:rollbridge-studio>)
 endif()

@@ -135,6 +135,14 @@ void NavAgent::SetNextPosition(Vec3 position) {
   if (updatePosition_) world_->impl_->Show(*this);
 }
 
+bool NavAgent::IsOnNavMeshAt(Vec3 position) const {
+  if (world_ == nullptr || !Finite(position)) return false;
+  const NavWorld::Impl& w = *world_->impl_;
+  dtPolyRef ref = 0;
+  Vec3 on;
+  return w.Nearest(position - Vec3(0.0f, baseOffset_, 0.0f), w.Reach(*this), ref, on);
+}
+
 float NavAgent::remainingDistance() const {
   if (!hasDestination_) return 0.0f;
   if (world_ == nullptr) return std::numeric_limits<float>::infinity();

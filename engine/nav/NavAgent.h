@@ -81,6 +81,10 @@ class NavAgent : public Component {
   Vec3 velocity() const { return velocity_; }
 
   bool isOnNavMesh() const { return crowdIndex_ >= 0; }
+  // Whether the agent could stand at `position` (at the height of the object's origin): a polygon
+  // within the reach above. False before a mesh is baked and while switched off. Asks, reports
+  // nothing: a figure that leaves the mesh on purpose (knocked off a ledge) checks first.
+  bool IsOnNavMeshAt(Vec3 position) const;
   NavPathStatus pathStatus() const { return status_; }
   // Along the path from the simulated position to its end; 0 without a destination, infinity
   // while the path is pending or when there is none.
@@ -112,7 +116,9 @@ class NavAgent : public Component {
   NavPathStatus status_ = NavPathStatus::None;
   Vec3 shown_{0.0f};  // the object's position as the agent last left it
   bool shownValid_ = false;
-  bool arriving_ = false;  // near the end of its path
+  bool arriving_ = false;   // near the end of its path
+  bool alone_ = false;      // no other agent near it at the last step
+  Vec3 searchedFor_{0.0f};  // where its path was last searched for
   // Each kind of trouble is reported once until the agent is well again.
   bool placeReported_ = false;
   bool destinationReported_ = false;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -105,6 +106,18 @@ NavMeshData::~NavMeshData() {
   dtFree(data_);
 }
 
+void NavMeshData::CopyFrom(const NavMeshData& other) {
+  if (&other == this) return;
+  dtFree(data_);
+  data_ = nullptr;
+  size_ = 0;
+  polygons_ = other.polygons_;
+  if (other.data_ == nullptr) return;
+  data_ = static_cast<unsigned char*>(dtAlloc(static_cast<std::size_t>(other.size_), DT_ALLOC_PERM));
+  std::memcpy(data_, other.data_, static_cast<std::size_t>(other.size_));
+  size_ = other.size_;
+}
+
 unsigned char* NavMeshData::Release() {
   unsigned char* d = data_;
   data_ = nullptr;
@@ -112,11 +125,12 @@ unsigned char* NavMeshData::Release() {
   return d;
 }
 
-std::string BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s, NavMeshData& out) {
-  if (geometry.groundTriangles() == 0)
-    return "there is no walkable ground (no NavWalkable object with a solid collider or a usable mesh)";
+namespace {
 
-  rcConfig cfg{};
+// Step 1: Recast's configuration, in voxels, from the settings and the ground's bounds; what is
+// wrong with the grid when the ground does not fit it.
+std::string Configure(const NavGeometry& geometry, const NavBakeSettings& s, rcConfig& cfg) {
+  cfg = rcConfig{};
   cfg.cs = s.cellSize;
   cfg.ch = s.cellHeight;
   cfg.walkableSlopeAngle = s.maxSlope;
@@ -133,7 +147,7 @@ std::string BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s, N
   // The ground's bounds, with room above the highest floor for the clearance test. Recast puts a
   // surface in the cell above the height it lies at; with the grid's levels half a cell off whole
   // multiples of cellHeight, a floor at such a height (0, 1, 2.5) falls in the middle of a cell,
-  // whatever the rounding, and the mesh is put back down onto it below.
+  // whatever the rounding, and the mesh is put back down onto it later.
   const Vec3 lo(geometry.groundMin.x, (std::floor(geometry.groundMin.y / s.cellHeight) - 1.5f) * s.cellHeight,
                 geometry.groundMin.z);
   const Vec3 hi = geometry.groundMax + Vec3(0.0f, s.agentHeight + s.cellHeight, 0.0f);
@@ -155,15 +169,23 @@ std::string BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s, N
            ": raise cellHeight";
   }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  // Recast rounds the grid to whole cells; a grid of no cells at all it cannot take.
+  if (cfg.width < 1 || cfg.height < 1) {
+    return "the walkable ground spans " + FormatGeneral(hi.x - lo.x) + " x " + FormatGeneral(hi.z - lo.z) +
+           " units, less than a cell of cellSize " + FormatGeneral(s.cellSize) + ": lower cellSize";
+  }
+  return {};
+}
 
-  Context ctx;
-  const int vertexCount = static_cast<int>(geometry.vertices.size() / 3);
-  Heightfield solid(rcAllocHeightfield());
+// Step 2: the ground and the obstacles into a heightfield, surfaces and solids.
+std::string Rasterize(Context& ctx, const NavGeometry& geometry, const rcConfig& cfg, Heightfield& solid) {
+  solid.reset(rcAllocHeightfield());
   if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return Failed(ctx, "make its heightfield");
   // Recast merges a new span into one it overlaps and keeps the higher area when their tops end up
   // level, so the order matters: ground first, obstacles last, so that nothing under an obstacle
   // makes its top walkable. Ground is walkable where it is flat enough; obstacles never are.
+  const int vertexCount = static_cast<int>(geometry.vertices.size() / 3);
   const int groundCount = static_cast<int>(geometry.groundTriangles());
   std::vector<unsigned char> areas(geometry.groundTriangles(), RC_NULL_AREA);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geometry.vertices.data(), vertexCount,
@@ -178,11 +200,16 @@ std::string BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s, N
                             cfg.walkableClimb) ||
       !FillSolids(ctx, *solid, geometry.obstacleSolids, cfg.walkableClimb))
     return Failed(ctx, "rasterize the obstacles");
+  return {};
+}
+
+// Step 3: what an agent can stand on (low obstacles, ledges, clearance), kept off walls by its
+// radius and cut into regions.
+std::string BuildRegions(Context& ctx, const rcConfig& cfg, Heightfield& solid, Compact& chf) {
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-
-  Compact chf(rcAllocCompactHeightfield());
+  chf.reset(rcAllocCompactHeightfield());
   if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
     return Failed(ctx, "compact the heightfield");
   solid.reset();
@@ -191,11 +218,17 @@ std::string BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s, N
   if (!rcBuildDistanceField(&ctx, *chf)) return Failed(ctx, "build the distance field");
   if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
     return Failed(ctx, "build regions");
+  return {};
+}
 
+// Step 4: the regions' outlines as polygons, and the detail mesh on them, put down on the ground.
+std::string BuildPolygons(Context& ctx, const NavGeometry& geometry, const NavBakeSettings& s,
+                          const rcConfig& cfg, rcCompactHeightfield& chf, PolyMesh& pmesh,
+                          DetailMesh& dmesh) {
   Contours cset(rcAllocContourSet());
-  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+  if (!cset || !rcBuildContours(&ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
     return Failed(ctx, "trace the contours");
-  PolyMesh pmesh(rcAllocPolyMesh());
+  pmesh.reset(rcAllocPolyMesh());
   if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
     return Failed(ctx, "build polygons");
   if (pmesh->npolys == 0) {
@@ -205,46 +238,71 @@ std::string BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s, N
            ", or too narrow for agentRadius " + FormatGeneral(s.agentRadius);
   }
   if (pmesh->nverts >= 0xffff) return "the mesh has too many vertices for one tile: raise cellSize";
-  DetailMesh dmesh(rcAllocPolyMeshDetail());
+  dmesh.reset(rcAllocPolyMeshDetail());
   if (!dmesh ||
-      !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+      !rcBuildPolyMeshDetail(&ctx, *pmesh, chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
     return Failed(ctx, "build the detail mesh");
   // Polygons stand at the top of their cells, half a cell above the ground, and Recast lifts the
   // detail mesh a further cell; both go back down so that agents stand on the ground.
   for (int i = 0; i < dmesh->nverts; ++i)
     dmesh->verts[i * 3 + 1] -= 1.5f * cfg.ch;
-
   // Detour's default filter passes only polygons with a flag set.
   for (int i = 0; i < pmesh->npolys; ++i)
     pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+  return {};
+}
 
+// Step 5: Detour's tile data of the polygons.
+std::string MakeTileData(const NavBakeSettings& s, const rcConfig& cfg, const rcPolyMesh& pmesh,
+                         const rcPolyMeshDetail& dmesh, unsigned char*& data, int& size) {
   dtNavMeshCreateParams params{};
-  params.verts = pmesh->verts;
-  params.vertCount = pmesh->nverts;
-  params.polys = pmesh->polys;
-  params.polyAreas = pmesh->areas;
-  params.polyFlags = pmesh->flags;
-  params.polyCount = pmesh->npolys;
-  params.nvp = pmesh->nvp;
-  params.detailMeshes = dmesh->meshes;
-  params.detailVerts = dmesh->verts;
-  params.detailVertsCount = dmesh->nverts;
-  params.detailTris = dmesh->tris;
-  params.detailTriCount = dmesh->ntris;
+  params.verts = pmesh.verts;
+  params.vertCount = pmesh.nverts;
+  params.polys = pmesh.polys;
+  params.polyAreas = pmesh.areas;
+  params.polyFlags = pmesh.flags;
+  params.polyCount = pmesh.npolys;
+  params.nvp = pmesh.nvp;
+  params.detailMeshes = dmesh.meshes;
+  params.detailVerts = dmesh.verts;
+  params.detailVertsCount = dmesh.nverts;
+  params.detailTris = dmesh.tris;
+  params.detailTriCount = dmesh.ntris;
   params.walkableHeight = s.agentHeight;
   params.walkableRadius = s.agentRadius;
   params.walkableClimb = s.maxClimb;
   for (int i = 0; i < 3; ++i) {
-    params.bmin[i] = pmesh->bmin[i];
-    params.bmax[i] = pmesh->bmax[i];
+    params.bmin[i] = pmesh.bmin[i];
+    params.bmax[i] = pmesh.bmax[i];
   }
   params.bmin[1] -= 0.5f * cfg.ch;
   params.cs = cfg.cs;
   params.ch = cfg.ch;
   params.buildBvTree = true;
+  if (!dtCreateNavMeshData(&params, &data, &size)) return "Detour could not make a mesh of the polygons";
+  return {};
+}
+
+}  // namespace
+
+std::string BakeNavMesh(const NavGeometry& geometry, const NavBakeSettings& s, NavMeshData& out) {
+  if (geometry.groundTriangles() == 0)
+    return "there is no walkable ground (no NavWalkable object with a solid collider or a usable mesh)";
+  rcConfig cfg{};
+  if (std::string problem = Configure(geometry, s, cfg); !problem.empty()) return problem;
+  Context ctx;
+  Heightfield solid;
+  if (std::string problem = Rasterize(ctx, geometry, cfg, solid); !problem.empty()) return problem;
+  Compact chf;
+  if (std::string problem = BuildRegions(ctx, cfg, solid, chf); !problem.empty()) return problem;
+  PolyMesh pmesh;
+  DetailMesh dmesh;
+  if (std::string problem = BuildPolygons(ctx, geometry, s, cfg, *chf, pmesh, dmesh); !problem.empty())
+    return problem;
   unsigned char* data = nullptr;
   int size = 0;
-  if (!dtCreateNavMeshData(&params, &data, &size)) return "Detour could not make a mesh of the polygons";
+  if (std::string problem = MakeTileData(s, cfg, *pmesh, *dmesh, data, size); !problem.empty())
+    return problem;
   dtFree(out.data_);
   out.data_ = data;
   out.size_ = size;

@@ -22,6 +22,8 @@ class NavMeshData {
   int polygons() const { return polygons_; }
   // Gives up ownership (to a dtNavMesh that frees it).
   unsigned char* Release();
+  // Holds a copy of `other`'s mesh (for a dtNavMesh to own, while `other` keeps its own).
+  void CopyFrom(const NavMeshData& other);
 
  private:
   friend std::string BakeNavMesh(const NavGeometry&, const NavBakeSettings&, NavMeshData&);

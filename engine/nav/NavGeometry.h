@@ -20,6 +20,7 @@ struct NavSolid {
   std::vector<Vec4> planes;
   Vec3 min{0.0f};
   Vec3 max{0.0f};
+  bool operator==(const NavSolid&) const = default;
 };
 
 struct NavGeometry {
@@ -37,6 +38,12 @@ struct NavGeometry {
   void AddTriangle(Vec3 a, Vec3 b, Vec3 c, bool ground);
   std::size_t groundTriangles() const { return ground.size() / 3; }
   std::size_t obstacleTriangles() const { return obstacles.size() / 3; }
+  // The same shapes, exactly (the problems told along the way are not compared).
+  bool operator==(const NavGeometry& o) const {
+    return vertices == o.vertices && ground == o.ground && obstacles == o.obstacles &&
+           groundSolids == o.groundSolids && obstacleSolids == o.obstacleSolids && groundMin == o.groundMin &&
+           groundMax == o.groundMax;
+  }
 };
 
 NavGeometry GatherNavGeometry(const Scene& scene);

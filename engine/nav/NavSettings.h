@@ -32,12 +32,15 @@ struct NavBakeSettings {
   float mergeRegionArea = 10.0f;      // regions smaller than this merge into neighbours
   float edgeMaxLength = 12.0f;        // longest polygon edge along a border (0: no limit)
   float edgeMaxError = 0.25f;         // how far a simplified border may stray from the voxels
-  float detailSampleDistance = 1.2f;  // height sampling of the detail mesh (0: none)
+  float detailSampleDistance = 1.2f;  // how far apart the detail mesh samples the ground's height
   float detailSampleMaxError = 0.1f;  // how far the detail mesh may stray from the voxels
   int maxAgents = 128;                // the crowd's capacity
 
+  bool operator==(const NavBakeSettings&) const = default;
+
   // The first setting out of its range: its name in `field` and what it expects; empty when all
-  // are usable.
+  // are usable. The ranges are what Recast can take: past them its counts of cells overflow or
+  // its bytes wrap (docs/nav.md lists them).
   std::string Problem(std::string* field = nullptr) const;
 };
 

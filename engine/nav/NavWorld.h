@@ -48,6 +48,9 @@ class NavWorld : public Module {
   std::size_t agentCount() const;
   // The settings the last bake used.
   const NavBakeSettings& settings() const;
+  // How many bakes ran Recast. A bake of the same ground with the same settings as the last one
+  // that made a mesh (a level built again as it was) copies that mesh instead, and runs none.
+  std::size_t recastRuns() const;
 
   // The point of the mesh nearest `position` within `maxDistance` sideways and up or down.
   bool SamplePosition(Vec3 position, float maxDistance, Vec3& onMesh);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/nav/NavAgent.h"
+#include "engine/nav/NavBake.h"
+#include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavSettings.h"
 #include "engine/nav/NavWorld.h"
 
@@ -25,6 +27,14 @@ struct Freer {
 using MeshPtr = std::unique_ptr<dtNavMesh, Freer<dtNavMesh, dtFreeNavMesh>>;
 using QueryPtr = std::unique_ptr<dtNavMeshQuery, Freer<dtNavMeshQuery, dtFreeNavMeshQuery>>;
 using CrowdPtr = std::unique_ptr<dtCrowd, Freer<dtCrowd, dtFreeCrowd>>;
+
+inline Vec3 Up(float offset) {
+  return Vec3(0.0f, offset, 0.0f);
+}
+
+inline Vec3 FromDt(const float* v) {
+  return Vec3(v[0], v[1], v[2]);
+}
 
 }  // namespace nav_detail
 
@@ -53,6 +63,8 @@ class NavWorld::Impl {
   // Moves the object to the agent's simulated position.
   void Show(NavAgent& a);
   float RemainingDistance(const NavAgent& a) const;
+  // How far from the mesh a point of this agent may be and still count as on it.
+  Vec3 Reach(const NavAgent& a) const;
 
   bool Nearest(Vec3 p, Vec3 halfExtents, dtPolyRef& ref, Vec3& onMesh) const;
 
@@ -66,17 +78,24 @@ class NavWorld::Impl {
   nav_detail::CrowdPtr crowd;
   dtQueryFilter filter;
   std::vector<NavAgent*> agents;  // in the order they were switched on
+  // What the last bake that made a mesh baked, and the mesh it made.
+  struct LastBake {
+    NavBakeSettings settings;
+    NavGeometry geometry;
+    NavMeshData data;
+  };
+  std::unique_ptr<LastBake> last;
+  std::size_t recastRuns = 0;
 
  private:
   // Agents moved by someone else while they move their objects go with them.
   void Follow(NavAgent& a, Vec3 foot);
-  // Agents close to the end of their path steer straight for it.
-  void Arrive(NavAgent& a);
+  // Agents close to the end of their path, or with no other agent near, walk their path without
+  // avoidance.
+  void Steer(NavAgent& a);
   void Turn(NavAgent& a, float dt);
   void Leave(NavAgent& a);
   void Params(const NavAgent& a, dtCrowdAgentParams& p) const;
-  // How far from the mesh a point of this agent may be and still count as on it.
-  Vec3 Reach(const NavAgent& a) const;
   void ReportAgent(const NavAgent& a, const char* hook, const std::string& message);
 };
 

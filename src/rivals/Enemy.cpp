@@ -93,11 +93,24 @@ void Enemy::DetachAgent() {
   a.SetUpdatePosition(false);
   a.SetUpdateRotation(false);
   a.SetUpdateUpAxis(false);
-  a.SetNextPosition(transform().position());
+  const engine::Vec3 here = transform().position();
+  if (a.IsOnNavMeshAt(here)) {
+    a.SetNextPosition(here);
+  } else if (a.isOnNavMesh()) {
+    // Off the mesh (knocked off the field): the agent has nowhere to take the enemy's place, so it
+    // waits where it was instead of walking on to the last destination.
+    a.ResetPath();
+  }
 }
 
 void Enemy::AttachAgent() {
   engine::NavAgent& a = agent.Require("navigation agent of the enemy");
+  // Where the enemy stands now, not where the agent was left: a body that was thrown, pushed or
+  // raised since must not jump back. Off the mesh the agent stays detached, and the enemy falls
+  // or stands as a body does until it is back on the mesh.
+  const engine::Vec3 here = transform().position();
+  if (!a.IsOnNavMeshAt(here)) return;
+  a.SetNextPosition(here);
   a.SetUpdatePosition(true);
   a.SetUpdateRotation(true);
   a.SetUpdateUpAxis(true);
@@ -105,7 +118,14 @@ void Enemy::AttachAgent() {
 
 bool Enemy::AgentMovesEnemy() const {
   const engine::NavAgent* a = agent.Get();
-  return a != nullptr && a->isActiveAndEnabled() && a->updatePosition();
+  return a != nullptr && a->isActiveAndEnabled() && a->updatePosition() && a->isOnNavMesh();
+}
+
+void Enemy::HoldStill() {
+  engine::NavAgent* a = agent.Get();
+  if (a == nullptr) return;
+  if (a->hasDestination()) a->ResetPath();
+  if (a->updatePosition()) DetachAgent();
 }
 
 float Enemy::DistanceToTarget() const {
@@ -119,7 +139,10 @@ void Enemy::OnTick() {
 
 void Enemy::OnPhysicsStep() {
   if (!rigidbody.IsAlive()) return;
-  if (sceneManager.Require("GameplayManager of the enemy").state == SceneState::DeadStage) return;
+  if (sceneManager.Require("GameplayManager of the enemy").state == SceneState::DeadStage) {
+    HoldStill();
+    return;
+  }
   if (state == EnemyState::Attack && target.IsAlive()) Chase();
   if (!isOnPlatform && !AgentMovesEnemy()) {
     rigidbody->AddForce(engine::Vec3(0.0f, -gravity, 0.0f), engine::ForceMode::VelocityChange);
@@ -142,7 +165,7 @@ void Enemy::Chase() {
     return;
   }
   if (!AgentMovesEnemy()) AttachAgent();
-  agent->SetDestination(to);
+  if (AgentMovesEnemy()) agent->SetDestination(to);
 }
 
 void Enemy::CheckStrike() {

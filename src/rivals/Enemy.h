@@ -54,6 +54,8 @@ class Enemy : public engine::Component {
   bool IsOnPlatform() const { return isOnPlatform; }
   engine::Object* GetTarget() const;
   engine::NavAgent* GetAgent() const;
+  // Whether its agent carries it: attached, and in the crowd. Otherwise its body falls or stands.
+  bool AgentMovesEnemy() const;
 
  private:
   friend void RegisterRivalsComponents();
@@ -62,8 +64,10 @@ class Enemy : public engine::Component {
   void Chase();
   // The agent stops moving and turning the enemy and takes the enemy's place as its own.
   void DetachAgent();
+  // The agent takes the enemy's place and carries it again, when that place is on the mesh.
   void AttachAgent();
-  bool AgentMovesEnemy() const;
+  // While the run is over: the agent stops and lets go, so that nothing of the enemy moves.
+  void HoldStill();
   float DistanceToTarget() const;
   void CheckStrike();
   // Invoked by name, 2 s after a hit and again a second after each failed try.

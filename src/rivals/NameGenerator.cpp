@@ -1,5 +1,8 @@
 #include "rivals/NameGenerator.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -13,15 +16,100 @@ namespace {
 
 constexpr const char* NameList = "Util/EnemyNames";
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+// Letter case by Unicode's simple case mappings, the same on every device (the C.UTF-8 locale's,
+// which glibc and the browser's libc both hold), so that a seeded run hands out the same names
+// everywhere. Without that locale, ASCII letters only.
+locale_t CaseLocale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  return locale;
 }
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+
+char32_t ChangeCase(char32_t c, bool upper) {
+  if (const locale_t l = CaseLocale(); l != static_cast<locale_t>(nullptr)) {
+    const auto w = static_cast<wint_t>(c);
+    return static_cast<char32_t>(upper ? towupper_l(w, l) : towlower_l(w, l));
+  }
+  if (upper && c >= U'a' && c <= U'z') return c - U'a' + U'A';
+  if (!upper && c >= U'A' && c <= U'Z') return c - U'A' + U'a';
+  return c;
 }
-// A byte that continues a UTF-8 character: it takes no position of its own.
-bool Continues(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u;
+
+// One character of `s` from `i`: its code point and its length in bytes. A byte that starts no
+// well-formed UTF-8 sequence is a character of its own, kept as it is (`valid` false).
+struct Character {
+  char32_t code = 0;
+  std::size_t length = 1;
+  bool valid = false;
+};
+
+Character Decode(const std::string& s, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  if (lead < 0x80) return {lead, 1, true};
+  std::size_t n = 0;
+  char32_t code = 0;
+  char32_t least = 0;
+  if ((lead & 0xE0u) == 0xC0u) {
+    n = 2, code = lead & 0x1Fu, least = 0x80;
+  } else if ((lead & 0xF0u) == 0xE0u) {
+    n = 3, code = lead & 0x0Fu, least = 0x800;
+  } else if ((lead & 0xF8u) == 0xF0u) {
+    n = 4, code = lead & 0x07u, least = 0x10000;
+  } else {
+    return {};
+  }
+  if (i + n > s.size()) return {};
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0u) != 0x80u) return {};
+    code = (code << 6) | (b & 0x3Fu);
+  }
+  // Overlong forms, surrogates and values past Unicode are no characters.
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
+  return {code, n, true};
+}
+
+void Encode(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0u | (c >> 6));
+    out += static_cast<char>(0x80u | (c & 0x3Fu));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0u | (c >> 12));
+    out += static_cast<char>(0x80u | ((c >> 6) & 0x3Fu));
+    out += static_cast<char>(0x80u | (c & 0x3Fu));
+  } else {
+    out += static_cast<char>(0xF0u | (c >> 18));
+    out += static_cast<char>(0x80u | ((c >> 12) & 0x3Fu));
+    out += static_cast<char>(0x80u | ((c >> 6) & 0x3Fu));
+    out += static_cast<char>(0x80u | (c & 0x3Fu));
+  }
+}
+
+// `name` with the case of each character changed by `upper(position)` (true: upper, false:
+// lower), positions counting characters.
+template <class Choose>
+std::string Recase(const std::string& name, Choose upper) {
+  std::string out;
+  out.reserve(name.size());
+  std::size_t position = 0;
+  for (std::size_t i = 0; i < name.size();) {
+    const Character c = Decode(name, i);
+    if (c.valid) {
+      const char32_t changed = ChangeCase(c.code, upper(position));
+      // A mapping that left Unicode (none does) keeps the character as written.
+      if (changed <= 0x10FFFF && (changed < 0xD800 || changed > 0xDFFF)) {
+        Encode(changed, out);
+      } else {
+        out.append(name, i, c.length);
+      }
+    } else {
+      out += name[i];
+    }
+    i += c.length;
+    ++position;
+  }
+  return out;
 }
 
 }  // namespace
@@ -76,18 +164,8 @@ std::vector<std::string> NameGenerator::GetRandomEnemyNames(int count, engine::R
 }
 
 std::string NameGenerator::FormatEnemyName(const std::string& name, int draw) {
-  std::string out = name;
-  if (draw == 0) {
-    std::size_t position = 0;
-    for (char& c : out) {
-      if (Continues(c)) continue;
-      c = position % 2 == 0 ? Upper(c) : Lower(c);
-      ++position;
-    }
-  } else if (draw == 1) {
-    std::transform(out.begin(), out.end(), out.begin(), Upper);
-  } else if (draw >= 6) {
-    std::transform(out.begin(), out.end(), out.begin(), Lower);
-  }
-  return out;
+  if (draw == 0) return Recase(name, [](std::size_t position) { return position % 2 == 0; });
+  if (draw == 1) return Recase(name, [](std::size_t) { return true; });
+  if (draw >= 6) return Recase(name, [](std::size_t) { return false; });
+  return name;
 }

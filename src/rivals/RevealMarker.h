@@ -1,9 +1,12 @@
 #pragma once
 
-// Scene content: a trigger on the ground that keeps an enemy hidden below it until the player
-// passes, then has it rise. The enemy is found by its path below the marker's parent.
+// Scene content: a marker that keeps an enemy hidden below the ground until the player passes it,
+// then has it rise. The enemy is found by its path below the marker's parent. With "atRunStart"
+// the enemy rises when the run starts instead (the first swipe), so that it cannot reach a player
+// who is still on the main menu; such a marker needs no collider.
 //
-// Content field: "enemy" (the path, such as "Lurker"). The object needs a trigger collider.
+// Content fields: "enemy" (the path, such as "Lurker"), "atRunStart" (false). A marker that waits
+// for the player needs a trigger collider.
 
 #include <string>
 
@@ -11,18 +14,24 @@
 #include "engine/core/Handle.h"
 
 class Enemy;
+class GameplayManager;
 
 class RevealMarker : public engine::Component {
  public:
   void OnStart() override;
+  void OnTick() override;
   void OnTriggerBegin(const engine::Contact& contact) override;
   void ReadFields(engine::FieldReader& reader) override;
 
   bool revealed() const { return revealed_; }
 
   std::string enemy;
+  bool atRunStart = false;
 
  private:
+  void Reveal();
+
   engine::Handle<Enemy> hidden_;
+  engine::Handle<GameplayManager> gameplay_;
   bool revealed_ = false;
 };

@@ -4,7 +4,6 @@
 
 #include "engine/canvas/TextMesh.h"
 #include "engine/core/Engine.h"
-#include "engine/nav/NavAgent.h"
 #include "rivals/Bot.h"
 #include "rivals/Enemy.h"
 #include "rivals/EnemyNames.h"
@@ -41,7 +40,6 @@ void AddRivalsToReport(engine::Engine& engine, nlohmann::json& report) {
   nlohmann::json names = nlohmann::json::array();
   nlohmann::json e = nlohmann::json::array();
   for (const Enemy* enemy : enemies) {
-    const engine::NavAgent* agent = enemy->GetAgent();
     names.push_back(LabelOf(enemy->object()));
     e.push_back({{"object", enemy->object().name()},
                  {"name", LabelOf(enemy->object())},
@@ -52,7 +50,7 @@ void AddRivalsToReport(engine::Engine& engine, nlohmann::json& report) {
                  {"pointOfView", enemy->GetPointOfView()},
                  {"onPlatform", enemy->IsOnPlatform()},
                  {"getUpTries", enemy->GetGetUpTryCounter()},
-                 {"agentMoves", agent != nullptr && agent->updatePosition()},
+                 {"agentMoves", enemy->AgentMovesEnemy()},
                  {"position", Position(enemy->object())}});
   }
   nlohmann::json b = nlohmann::json::array();

@@ -91,7 +91,12 @@ SpiralPlacementModel Spiral::GetPlacementAlongLength(float percent) const {
   if (at > last) at = last;
   const auto idx = static_cast<std::size_t>(at);
   const engine::Vec3 a = vertices[idx], b = vertices[idx + 1], c = vertices[idx + 4];
-  const engine::Vec3 angle = glm::normalize(glm::cross(b - a, b - c));
+  // At indices 5 and 7 of a box (not the last) two of the three corners are the same point, shared
+  // with the next box: there is no direction, and the scaffold's up stands in.
+  const engine::Vec3 normal = glm::cross(b - a, b - c);
+  const float size = glm::length(normal);
+  const engine::Vec3 angle =
+      size > 0.0f && std::isfinite(size) ? normal / size : engine::Vec3(0.0f, 1.0f, 0.0f);
   const std::size_t entry = idx / 4;
   const engine::Vec3 position =
       entry < radiusSurfaceVertices.size() ? radiusSurfaceVertices[entry] : GetStart();

@@ -38,9 +38,11 @@ class Spiral : public engine::Component {
 
   // The point and the up direction at `percent` (0 to 1) of the scaffold. The point is entry
   // idx / 4 of the top centre line, idx = round(8·length·percent) clamped to [0, 8·length − 5];
-  // the direction is the normalised (v[idx+1] − v[idx]) × (v[idx+1] − v[idx+4]). Both are in the
-  // object's local frame. Before the scaffold is built the answer is its start, facing up; it
-  // never fails (a percent that is not a number counts as 0).
+  // the direction is the normalised (v[idx+1] − v[idx]) × (v[idx+1] − v[idx+4]), or the
+  // scaffold's up (0, 1, 0) where those corners give none (idx 5 and 7 past a multiple of 8, where
+  // two of them coincide). Both are in the object's local frame. Before the scaffold is built the
+  // answer is its start, facing up; it never fails (a percent that is not a number counts as 0)
+  // and never answers a direction that is not a number.
   SpiralPlacementModel GetPlacementAlongLength(float percent) const;
 
   int GetLength() const { return length; }

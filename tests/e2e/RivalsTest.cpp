@@ -65,6 +65,7 @@ TEST(Rivals, StandingStillTheChaserKillsThePlayerAndTheFailureScreenRebuildsTheA
 
   ASSERT_TRUE(game.RunUntil(
       [&] { return game.ui().guiActiveState == UI::UIState::FailLevel && game.ui().buttonsArmed(); }, 5.0));
+  const std::size_t bakes = game.engine().GetModule<engine::NavWorld>().recastRuns();
   Tap(game, "LevelFailedSection/ButtonRewarded");
   EXPECT_EQ(game.prefs().GetInt(PlayerPreferences::LOSE_COUNT, 0), 1);
   EXPECT_EQ(game.prefs().GetInt(PlayerPreferences::LEVEL, 1), 1);
@@ -78,7 +79,65 @@ TEST(Rivals, StandingStillTheChaserKillsThePlayerAndTheFailureScreenRebuildsTheA
   EXPECT_EQ(game.scene().FindComponents<Enemy>().size(), 3u);
   EXPECT_EQ(game.enemy("Lurker").GetState(), EnemyState::Disabled);
   EXPECT_NE(&game.enemy("Chaser"), &chaser);
+  // The same arena again: its mesh is a copy of the last one, not a bake that stalls the menu.
+  EXPECT_TRUE(game.engine().GetModule<engine::NavWorld>().hasMesh());
+  EXPECT_EQ(game.engine().GetModule<engine::NavWorld>().recastRuns(), bakes);
   EXPECT_EQ(game.ErrorsText(), "");
+}
+
+// Up the middle: over the line, so that the lurker rises, and into the brute's sight; whoever
+// gets there first kills the player, and from then on no enemy moves, not even one whose agent
+// was carrying it towards the player.
+TEST(Rivals, NothingOfAnEnemyMovesWhileThePlayerLiesDead) {
+  RivalsScene game;
+  game.Settle();
+  ASSERT_TRUE(game.RunUntil([&] { return game.engine().time().time >= 0.45; }, 1.0));
+  game.Swipe(Direction::Up);
+  GameplayManager& gm = game.gameplay();
+  ASSERT_TRUE(game.RunUntil([&] { return gm.state == SceneState::DeadStage; }, 15.0));
+  const char* names[] = {"Chaser", "Brute", "Lurker"};
+  engine::Vec3 at[3];
+  engine::Quat turned[3];
+  int carried = 0;
+  for (int i = 0; i < 3; ++i) {
+    const Enemy& e = game.enemy(names[i]);
+    at[i] = e.transform().position();
+    turned[i] = e.transform().rotation();
+    if (e.AgentMovesEnemy() && e.GetAgent()->hasDestination()) ++carried;
+  }
+  ASSERT_GE(carried, 1) << "an enemy was walking when the player died";
+  game.RunFor(1.5);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    const Enemy& e = game.enemy(names[i]);
+    const engine::Vec3 p = e.transform().position();
+    EXPECT_LT(glm::distance(glm::vec2(p.x, p.z), glm::vec2(at[i].x, at[i].z)), 1e-3f);
+    EXPECT_LT(std::fabs(p.y - at[i].y), 0.1f);  // a body settling on the ground, no more
+    EXPECT_GT(std::fabs(glm::dot(e.transform().rotation(), turned[i])), 0.99999f);
+    EXPECT_FALSE(e.AgentMovesEnemy());
+  }
+  EXPECT_EQ(gm.state, SceneState::DeadStage);
+  EXPECT_EQ(game.ErrorsText(), "");
+}
+
+// Enemies may chase while the main menu shows, but none starts within reach of the start: the
+// chaser waits below the ground until the run starts, and the brute stands beyond its sight. A
+// player who waits on the menu lives through the first swipe.
+TEST(Rivals, APlayerWaitingOnTheMenuIsNeverWithinReach) {
+  RivalsScene game;
+  game.Settle();
+  float nearest = 1e9f;
+  for (int i = 0; i < static_cast<int>(10.0 / RivalsScene::FrameTime); ++i) {
+    game.Frame();
+    for (const Enemy* e : game.scene().FindComponents<Enemy>())
+      nearest = std::min(nearest, game.DistanceToPlayer(e->object()));
+  }
+  EXPECT_EQ(game.gameplay().state, SceneState::MainMenu);
+  EXPECT_GT(nearest, 2.0f * HitDistance);
+  game.Swipe(Direction::Down);
+  game.RunFor(1.5);
+  EXPECT_EQ(game.gameplay().state, SceneState::InGame);
+  EXPECT_EQ(game.enemy("Chaser").GetState(), EnemyState::Attack);  // risen, and coming
 }
 
 TEST(Rivals, LeavingReachBeforeTheSecondIsOverSurvivesTheStrike) {
@@ -88,11 +147,15 @@ TEST(Rivals, LeavingReachBeforeTheSecondIsOverSurvivesTheStrike) {
   ASSERT_TRUE(game.RunUntil([&] { return game.DistanceToPlayer(chaser.object()) < HitDistance; }, 10.0));
   game.Frames(6);  // a tenth of a second in reach: strikes are due
   ASSERT_LT(game.DistanceToPlayer(chaser.object()), HitDistance);
-  // Sideways, away from it (the near wall is behind the player).
+  // Sideways, away from it (the near wall is behind the player), and on along the side wall: a
+  // chaser at full speed would be back within reach of a player who stopped at the wall before the
+  // second is over.
   game.Swipe(chaser.transform().position().z < game.position().z ? Direction::Left : Direction::Right);
   ASSERT_NE(game.movement().moveDirection(), Direction::Idle);
+  ASSERT_TRUE(game.RunUntil([&] { return game.movement().moveDirection() == Direction::Idle; }, 1.0));
+  game.Swipe(Direction::Up);
   // Every strike due from the time in reach has been checked by then, and found no one.
-  game.RunFor(1.2);
+  game.RunFor(0.8);
   EXPECT_EQ(game.gameplay().state, SceneState::InGame);
   EXPECT_EQ(chaser.GetState(), EnemyState::Attack);
 }
@@ -102,9 +165,10 @@ TEST(Rivals, LeavingReachBeforeTheSecondIsOverSurvivesTheStrike) {
 TEST(Rivals, AHitKnocksTheEnemyAwayAndOnceUpItChasesAtOnce) {
   RivalsScene game;
   StartStanding(game);
-  game.RunFor(0.5);
   Enemy& chaser = game.enemy("Chaser");
-  ASSERT_EQ(chaser.GetState(), EnemyState::Attack);
+  // It rises for a second from the start of the run, then comes for the player.
+  ASSERT_TRUE(game.RunUntil([&] { return chaser.GetState() == EnemyState::Attack; }, 2.0));
+  game.RunFor(0.5);
   const engine::Vec3 hitAt = chaser.transform().position();
   const double t0 = game.engine().time().time;
   chaser.OnHit(0.5f);

@@ -173,5 +173,119 @@ TEST_F(NavTest, RebakeTakesTheGroundAsItStandsNow) {
   EXPECT_TRUE(e.errors().entries().empty()) << errorText.str();
 }
 
+// A bake of the same ground with the same settings copies the last mesh instead of running Recast
+// (a level built again as it was, after a death, bakes in no time); anything changed bakes anew.
+TEST_F(NavTest, TheSameGroundIsNotBakedTwice) {
+  Floor(Vec3(10, 1, 10));
+  Wall(Vec3(2, 0, 0), Vec3(1, 2, 6));
+  auto& settings = scene.CreateObject("Navigation").AddComponent<engine::NavSettings>();
+  NavAgent& agent = Agent(Vec3(-3, 0, 0));
+  Step();
+  ASSERT_TRUE(nav.hasMesh());
+  const std::size_t polygons = nav.polygonCount();
+  EXPECT_EQ(nav.recastRuns(), 1u);
+
+  // The floor and the wall destroyed and made again where they were, then baked.
+  scene.Destroy(*scene.FindByName("Floor"));
+  scene.Destroy(*scene.FindByName("Wall"));
+  Floor(Vec3(10, 1, 10));
+  Object& wall = Wall(Vec3(2, 0, 0), Vec3(1, 2, 6));
+  nav.Rebake();
+  EXPECT_EQ(nav.recastRuns(), 1u);
+  EXPECT_EQ(nav.polygonCount(), polygons);
+  ASSERT_TRUE(agent.SetDestination(Vec3(4, 0, 0)));
+  EXPECT_GT(WalkTo(agent, Vec3(4, 0, 0)), 0) << "round the wall on the copied mesh";
+
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {{"the wall moved", [&] { wall.transform().SetPosition(Vec3(-1, 1, 0)); }},
+                 {"the settings changed", [&] {
+                    engine::NavBakeSettings s = settings.settings();
+                    s.agentRadius = 0.5f;
+                    settings.SetSettings(s);
+                  }}};
+  std::size_t runs = 1;
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    nav.Rebake();
+    EXPECT_EQ(nav.recastRuns(), ++runs);
+    EXPECT_TRUE(nav.hasMesh());
+  }
+  EXPECT_TRUE(e.errors().entries().empty()) << errorText.str();
+}
+
+}  // namespace
+}  // namespace nav_test
+
+namespace nav_test {
+namespace {
+
+struct EdgeCase {
+  const char* name;
+  void (*set)(engine::NavBakeSettings&);
+  bool mesh;         // whether a mesh comes of a 10 x 10 floor
+  const char* says;  // otherwise the bake's report
+  friend void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EdgeTest : public NavTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+// Every setting at the end of its range is taken, and the bake either makes a mesh or says why
+// not; none crashes, and none bakes as if it were another value.
+TEST_P(EdgeTest, ASettingAtTheEndOfItsRangeBakesOrSaysWhyNot) {
+  const EdgeCase& c = GetParam();
+  engine::NavBakeSettings s;
+  c.set(s);
+  auto& settings = scene.CreateObject("Navigation").AddComponent<engine::NavSettings>();
+  ASSERT_NO_THROW(settings.SetSettings(s));
+  Floor(Vec3(10, 1, 10));
+  EXPECT_EQ(nav.hasMesh(), c.mesh) << errorText.str();
+  if (c.mesh) {
+    EXPECT_TRUE(e.errors().entries().empty()) << errorText.str();
+  } else {
+    ASSERT_EQ(ReportsAt("NavWorld.Bake").size(), 1u) << errorText.str();
+    EXPECT_NE(ReportsAt("NavWorld.Bake")[0].message.find(c.says), std::string::npos) << errorText.str();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, EdgeTest,
+    ::testing::Values(
+        EdgeCase{"FewestDetailSamples",
+                 [](engine::NavBakeSettings& s) { s.detailSampleDistance = 0.9f * s.cellSize; }, true, ""},
+        EdgeCase{"MostDetailSamples",
+                 [](engine::NavBakeSettings& s) { s.detailSampleDistance = 16384.0f * s.cellSize; }, true,
+                 ""},
+        EdgeCase{"CellsLargerThanTheGround",
+                 [](engine::NavBakeSettings& s) {
+                   s.cellSize = 100.0f;
+                   s.detailSampleDistance = 90.0f;
+                 },
+                 false, "less than a cell of cellSize 100"},
+        // 127 cells of 0.2 keep 25.4 units off every edge: nothing of the floor is left, rather
+        // than a byte that wraps and keeps nothing off.
+        EdgeCase{"WidestAgent", [](engine::NavBakeSettings& s) { s.agentRadius = 127.0f * s.cellSize; },
+                 false, "too narrow for agentRadius 25.4"},
+        EdgeCase{"TallestAgent", [](engine::NavBakeSettings& s) { s.agentHeight = 255.0f * s.cellHeight; },
+                 true, ""},
+        EdgeCase{"HighestClimb", [](engine::NavBakeSettings& s) { s.maxClimb = 8191.0f * s.cellHeight; },
+                 true, ""},
+        EdgeCase{"LargestRegionsOnly",
+                 [](engine::NavBakeSettings& s) { s.minRegionArea = 4194304.0f * s.cellSize * s.cellSize; },
+                 false, "no walkable surface is left"},
+        EdgeCase{"LongestEdges", [](engine::NavBakeSettings& s) { s.edgeMaxLength = 16384.0f * s.cellSize; },
+                 true, ""},
+        EdgeCase{"RoughestEdges", [](engine::NavBakeSettings& s) { s.edgeMaxError = 16384.0f * s.cellSize; },
+                 true, ""},
+        EdgeCase{"EveryRegionMerged",
+                 [](engine::NavBakeSettings& s) { s.mergeRegionArea = 4194304.0f * s.cellSize * s.cellSize; },
+                 true, ""},
+        EdgeCase{"RoughestDetail",
+                 [](engine::NavBakeSettings& s) { s.detailSampleMaxError = 8191.0f * s.cellHeight; }, true,
+                 ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace nav_test

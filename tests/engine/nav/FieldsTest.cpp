@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "NavFixture.h"
 #include "engine/core/Errors.h"
 
@@ -51,6 +53,7 @@ struct BadField {
   const char* component;
   const char* field;
   const char* value;
+  const char* says = "";  // what the designer reads, where it matters
   friend void PrintTo(const BadField& c, std::ostream* os) { *os << c.component << "." << c.field; }
 };
 
@@ -65,6 +68,7 @@ TEST_P(BadFieldTest, IsRefusedWithTheFieldNamed) {
   } catch (const engine::ContentError& err) {
     EXPECT_EQ(err.jsonPath(), std::string("/root/components/0/") + f.field) << err.what();
     EXPECT_EQ(err.file(), "content/Test.json");
+    EXPECT_NE(std::string(err.what()).find(f.says), std::string::npos) << err.what();
   }
 }
 
@@ -75,10 +79,28 @@ INSTANTIATE_TEST_SUITE_P(
                       BadField{"NavSettings", "detailSampleDistance", "0.1"},
                       BadField{"NavSettings", "maxAgents", "0"},
                       BadField{"NavSettings", "edgeMaxLength", "\"long\""},
+                      // Values the bake cannot take: a detail mesh without samples crashes Recast,
+                      // and the rest would overflow its counts of cells or wrap its bytes.
+                      BadField{"NavSettings", "detailSampleDistance", "0", "from 0.9 to 16384 x cellSize"},
+                      BadField{"NavSettings", "cellSize", "1000", "from 0.001 to 100"},
+                      BadField{"NavSettings", "agentRadius", "1e30", "(0 to 25.4 here)"},
+                      BadField{"NavSettings", "agentRadius", "25.5", "from 0 to 127 x cellSize"},
+                      BadField{"NavSettings", "agentHeight", "25.6", "(0.3 to 25.5 here)"},
+                      BadField{"NavSettings", "maxClimb", "3.4e38", "from 0 to 8191 x cellHeight"},
+                      BadField{"NavSettings", "minRegionArea", "3.4e38", "from 0 to 4194304 x cellSize^2"},
+                      BadField{"NavSettings", "mergeRegionArea", "3.4e38", "(0 to 167772.2 here)"},
+                      BadField{"NavSettings", "edgeMaxLength", "3.4e38", "(0 to 3276.8 here)"},
+                      BadField{"NavSettings", "edgeMaxError", "1e9", "from 0 to 16384 x cellSize"},
+                      BadField{"NavSettings", "detailSampleMaxError", "1e9", "from 0 to 8191 x cellHeight"},
                       BadField{"NavAgent", "speed", "-1"}, BadField{"NavAgent", "height", "0"},
                       BadField{"NavAgent", "updatePosition", "1"},
                       BadField{"NavWalkable", "walkable", "true"}),
-    [](const auto& info) { return std::string(info.param.component) + "_" + info.param.field; });
+    [](const auto& info) {
+      std::string name = std::string(info.param.component) + "_" + info.param.field + "_";
+      for (const char* c = info.param.value; *c != 0; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) != 0 ? *c : '_';
+      return name;
+    });
 
 TEST_F(NavTest, BadSettingsFromCodeAreRefusedAndTheOldOnesKept) {
   auto& settings = scene.CreateObject("Navigation").AddComponent<engine::NavSettings>();

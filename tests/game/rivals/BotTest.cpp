@@ -9,9 +9,12 @@
 
 #include "character/CharMovement.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "game/rivals/RivalsScene.h"
 #include "rivals/Bot.h"
 #include "rivals/Heading.h"
 #include "rivals/Weapon.h"
+#include "rivals/WingStation.h"
 #include "support/GameScene.h"
 #include "support/Harness.h"
 #include "support/Process.h"
@@ -183,6 +186,53 @@ TEST(Bot, WingsInReachComeFirstInTheOrderTheyEntered) {
   bot.OnPhysicsStep();
   EXPECT_EQ(bot.targetWingCount(), 0u);
   EXPECT_FLOAT_EQ(bot.rotation(), HeadingTo(bot, stop));
+}
+
+}  // namespace
+}  // namespace rivals_test
+
+namespace rivals_test {
+namespace {
+
+// Down the race course: a wing lands over each platform a second and a quarter into the run, before
+// any bot gets there. A bot that lands on the first platform is drawn to its wing and drops it; one
+// that makes for the tower first (the towers are searched first 6 times in 10) flies over that
+// platform and past its wing, so in a run where both do, the first wing stays where it landed.
+// Every bot comes down by the second platform, whose wing drops in every run.
+TEST(Bot, AWingDropsWhenABotLandsOnItsPlatform) {
+  int bothSkipped = 0, taken = 0;
+  for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    RivalsScene game;
+    game.Settle();
+    game.engine().random() = engine::Random(seed);
+    game.Swipe(Direction::Down);
+    const double start = game.engine().time().time;
+    auto* first = game.Named("WingOne").GetComponent<WingStation>();
+    auto* second = game.Named("WingTwo").GetComponent<WingStation>();
+    bool madeForTheFirst = false;  // a bot landed on the first platform (7 x 7, its top at 18)
+    double landed = -1.0;
+    while (game.engine().time().time < start + 7.0) {
+      game.Frame();
+      for (const char* name : {"BotOne", "BotTwo"}) {
+        const engine::Vec3 p = game.Named(name).transform().position();
+        madeForTheFirst = madeForTheFirst || (std::fabs(p.x - 14.0f) < 3.5f &&
+                                              std::fabs(p.z + 14.0f) < 3.5f && p.y > 18.0f && p.y < 19.5f);
+      }
+      const Weapon* wing = first->wing();
+      if (landed < 0.0 && wing != nullptr && first->wing()->GetState() == WeaponState::LANDED &&
+          game.engine().time().time > start + 0.1)
+        landed = game.engine().time().time - start;
+    }
+    EXPECT_GT(landed, 0.0);
+    EXPECT_LT(landed, 1.5) << "before the bots come";
+    const Weapon* wing = first->wing();
+    EXPECT_EQ(wing == nullptr || wing->GetState() == WeaponState::DROPPED, madeForTheFirst);
+    EXPECT_TRUE(second->wing() == nullptr || second->wing()->GetState() == WeaponState::DROPPED);
+    (madeForTheFirst ? taken : bothSkipped) += 1;
+  }
+  EXPECT_GT(taken, 0);
+  EXPECT_GT(bothSkipped, 0);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <vector>
 
 #include "engine/core/Random.h"
 #include "engine/core/Timers.h"
@@ -131,6 +133,119 @@ TEST(Enemy, WithNoPlatformUnderItTriesToStandUpThreeTimesMoreAndGivesUp) {
     EXPECT_EQ(fallen.GetState(), EnemyState::GetHit);
   }
   EXPECT_GT(o.transform().position().y, 0.0f);  // it lies on the slab
+  EXPECT_EQ(game.ErrorsText(), "");
+}
+
+// An enemy off the mesh, beyond the field's edge and within sight of the player: its agent
+// cannot carry it there, so it falls as a body does, onto a ledge or out of the world, and nothing
+// is reported (leaving the mesh is play, not a fault of the content).
+TEST(Enemy, OffTheMeshItFallsOrStandsAsABodyDoes) {
+  const struct {
+    const char* name;
+    bool ledge;  // a platform under it that is not on the mesh
+  } cases[] = {{"OverALedge", true}, {"OverNothing", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RivalsScene game;
+    game.Settle();
+    game.Swipe(Direction::Down);
+    game.RunFor(0.3);
+    const engine::Vec3 beyond(-27.0f, 0.0f, 6.0f);  // the field ends at x = -25
+    if (c.ledge) {
+      engine::Object& ledge = game.scene().CreateObject("Ledge", game.gameplay().GetWorld());
+      ledge.SetTag("Platform");
+      ledge.transform().SetPosition(beyond - engine::Vec3(0.0f, 0.5f, 0.0f));
+      ledge.AddComponent<engine::BoxCollider>().SetSize(engine::Vec3(3.0f, 1.0f, 3.0f));
+    }
+    // Set up on the field out of sight, then thrown beyond its edge, as a hit would.
+    engine::Object& o = game.Place("Prefabs/Rivals/Enemy", "Astray", engine::Vec3(-24.0f, 0.8f, 29.0f));
+    const engine::Handle<Enemy> astray(o.GetComponent<Enemy>());
+    game.Frames(3);
+    ASSERT_EQ(astray->GetState(), EnemyState::Idle);
+    o.transform().SetPosition(beyond + engine::Vec3(0.0f, 2.0f, 0.0f));
+    ASSERT_LT(game.DistanceToPlayer(o), 30.0f);
+    ASSERT_TRUE(game.RunUntil([&] { return astray->GetState() == EnemyState::Attack; }, 0.5));
+    game.RunUntil([&] { return !astray.IsAlive(); }, 4.0);
+    if (c.ledge) {
+      ASSERT_TRUE(astray.IsAlive());
+      EXPECT_NEAR(o.transform().position().y, 0.8f, 0.1f);  // standing on the ledge
+      EXPECT_TRUE(astray->IsOnPlatform());
+      EXPECT_EQ(astray->GetState(), EnemyState::Attack);
+      EXPECT_FALSE(astray->AgentMovesEnemy());
+    } else {
+      EXPECT_FALSE(astray.IsAlive()) << "fell below -30 and was destroyed";
+    }
+    EXPECT_EQ(game.ErrorsText(), "");
+  }
+}
+
+// The player stands at the near wall while the chaser comes, then runs right, into the corner past
+// the first pillar (x 5.5 to 7.5, z 2.5 to 4.5), while the chaser is on its way: the chaser's
+// destination moves across the mesh, and it comes round the pillar through the lane beside the
+// wall. Its agent steers as a bare crowd agent would on the same mesh, at its full 5 units a second
+// (4.8 in the lane's bend), until it slows down at the player's feet.
+TEST(Enemy, AChaserKeepsItsSpeedRoundAPillar) {
+  RivalsScene game;
+  game.Settle();
+  game.Swipe(Direction::Down);
+  Enemy& chaser = game.enemy("Chaser");
+  ASSERT_TRUE(game.RunUntil([&] { return chaser.GetState() == EnemyState::Attack; }, 2.0));
+  ASSERT_TRUE(game.RunUntil([&] { return chaser.transform().position().x < 14.0f; }, 2.0));
+  game.Swipe(Direction::Right);
+  std::vector<engine::Vec3> path;  // one place a frame; 6 frames are 5 physics steps, 0.1 s
+  bool upToSpeed = false, besideThePillar = false;
+  float slowest = 1e9f;
+  while (game.DistanceToPlayer(chaser.object()) > 3.0f && path.size() < 600) {
+    game.Frame();
+    path.push_back(chaser.transform().position());
+    const engine::Vec3 p = path.back();
+    besideThePillar = besideThePillar || (p.x > 5.5f && p.x < 7.5f && p.z < 2.5f);
+    if (path.size() < 7) continue;
+    const engine::Vec3 q = path[path.size() - 7];
+    const float speed = glm::distance(glm::vec2(p.x, p.z), glm::vec2(q.x, q.z)) / 0.1f;
+    upToSpeed = upToSpeed || speed > 4.5f;
+    if (upToSpeed) slowest = std::min(slowest, speed);
+    if (getenv("TRACE"))
+      printf("(%.2f %.2f) %.2f d %.2f\n", p.x, p.z, speed, game.DistanceToPlayer(chaser.object()));
+  }
+  ASSERT_TRUE(upToSpeed);
+  EXPECT_TRUE(besideThePillar) << "it came round the pillar";
+  EXPECT_GT(slowest, 4.5f);
+  EXPECT_EQ(game.ErrorsText(), "");
+}
+
+// The arena on a field of 1000 x 1000 units with cells of 0.5 (within the grid's limit), the brute
+// alone: the player runs up the middle, and the brute comes round the outside of the far wall to
+// the gap in the side wall. The path to a player it cannot reach is long on so large a mesh, and
+// the crowd once came back with one that moved the brute 500 units in a step; now no step takes it
+// farther than its speed allows.
+TEST(Enemy, OnALargeFieldNoStepTakesAnEnemyFartherThanItsSpeedAllows) {
+  RivalsScene game;
+  game.Settle();
+  game.scene().Destroy(game.Named("Chaser"));
+  game.scene().Destroy(game.Named("Lurker"));
+  game.Named("Field").GetComponent<engine::BoxCollider>()->SetSize(engine::Vec3(1000.0f, 1.0f, 1000.0f));
+  auto& navigation = *game.scene().FindComponent<engine::NavSettings>();
+  engine::NavBakeSettings settings = navigation.settings();
+  settings.cellSize = 0.5f;
+  navigation.SetSettings(settings);
+  navigation.Rebake();
+  ASSERT_TRUE(game.RunUntil([&] { return game.engine().time().time >= 0.45; }, 1.0));
+  game.Swipe(Direction::Up);
+  Enemy& brute = game.enemy("Brute");
+  const float most = brute.GetAgent()->speed() * 0.02f * 1.01f + 1e-4f;  // a frame holds one step at most
+  engine::Vec3 last = brute.transform().position();
+  float farthest = 0.0f, walked = 0.0f;
+  for (int i = 0; i < 60 * 10 && game.gameplay().state == SceneState::InGame; ++i) {
+    game.Frame();
+    const engine::Vec3 p = brute.transform().position();
+    const float step = glm::distance(glm::vec2(p.x, p.z), glm::vec2(last.x, last.z));
+    farthest = std::max(farthest, step);
+    walked += step;
+    last = p;
+  }
+  EXPECT_GT(walked, 10.0f) << "it came for the player";
+  EXPECT_LE(farthest, most);
   EXPECT_EQ(game.ErrorsText(), "");
 }
 

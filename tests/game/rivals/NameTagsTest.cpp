@@ -1,6 +1,6 @@
-// Names for the rivals: distinct draws from the list, the four letter cases (of ASCII letters;
-// others keep theirs, and a character of several bytes takes one position), asking for more names
-// than the list holds, and labels that face the camera.
+// Names for the rivals: distinct draws from the list, the four letter cases (of any UTF-8 name: a
+// character of several bytes takes one position), asking for more names than the list holds, and
+// labels that face the camera.
 
 #include <gtest/gtest.h>
 
@@ -30,9 +30,37 @@ TEST(NameGenerator, EachDrawOfTheCaseGivesItsForm) {
     int draw;
     const char* name;
     const char* formatted;
-  } cases[] = {{0, "big bob", "BiG BoB"}, {0, "Ana", "AnA"},         {1, "big bob", "BIG BOB"},
-               {2, "Big bob", "Big bob"}, {5, "Big bob", "Big bob"}, {6, "Big Bob", "big bob"},
-               {9, "BIG BOB", "big bob"}, {0, "Zoë x", "Zoë X"}};
+  } cases[] = {{0, "big bob", "BiG BoB"},
+               {0, "Ana", "AnA"},
+               {1, "big bob", "BIG BOB"},
+               {2, "Big bob", "Big bob"},
+               {5, "Big bob", "Big bob"},
+               {6, "Big Bob", "big bob"},
+               {9, "BIG BOB", "big bob"},
+               // Any UTF-8 name: a letter of several bytes takes one position and changes case
+               // where it has one; one without (ß has no single upper case) stays as it is.
+               {0, "zoë x", "ZoË X"},
+               {1, "zoë", "ZOË"},
+               {6, "ZOË", "zoë"},
+               {1, "straße", "STRAßE"},
+               {6, "ẞ", "ß"},
+               {1, "ıi", "II"},
+               {6, "İ", "i"},
+               {1, "σας", "ΣΑΣ"},
+               {6, "ДИМА", "дима"},
+               {0, "ünal ébé", "ÜnAl éBé"},
+               {1, "a😀b", "A😀B"},
+               // Bytes that are no UTF-8 stay as they are, each a position of its own.
+               {1,
+                "a\xff"
+                "b\xc3",
+                "A\xff"
+                "B\xc3"},
+               {0,
+                "a\xe9"
+                "bc",
+                "A\xe9"
+                "Bc"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(NameGenerator::FormatEnemyName(c.name, c.draw), c.formatted) << "draw " << c.draw;

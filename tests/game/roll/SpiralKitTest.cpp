@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "roll/MathUtil.h"
 #include "roll/Spiral.h"
+#include "roll/SpiralPlotter.h"
 #include "support/Harness.h"
 
 namespace {
@@ -160,6 +161,41 @@ INSTANTIATE_TEST_SUITE_P(
                       QueryCase{"NotANumber", 2, Nan, {1, 0.3f, 0}, FrontFace},
                       QueryCase{"FarPastTheEnd", 2, 1e30f, {1, 0.3f, 0.8f}, {-1, 0, 0}}),
     [](const ::testing::TestParamInfo<QueryCase>& info) { return std::string(info.param.name); });
+
+// Every index a query can land on gives a unit direction. At 5 and 7 past a multiple of 8 (not in
+// the last box) two of the three corners are one point, shared with the next box, and the answer
+// is the scaffold's up; the plotter passes it on unchanged.
+TEST_F(SpiralKitTest, EveryIndexGivesAUnitDirectionAndTheCoincidingCornersTheScaffoldsUp) {
+  const Vec3 up(0, 1, 0);
+  const struct {
+    int length;
+    int idx;
+    Vec3 angle;
+  } cases[] = {{6, 5, up},       {6, 7, up},        {6, 13, up},           {6, 39, up},
+               {3, 15, up},      {2, 0, FrontFace}, {2, 4, Vec3(0, 0, 1)}, {2, 6, Vec3(0, 0, 1)},
+               {2, 8, FrontFace}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "length " << c.length << ", index " << c.idx);
+    Spiral& s = Scaffold(c.length);
+    const float percent = static_cast<float>(c.idx) / static_cast<float>(8 * c.length);
+    EXPECT_NEAR(glm::distance(s.GetPlacementAlongLength(percent).angle, c.angle), 0.0f, 1e-5f);
+  }
+  for (int length : {1, 2, 6}) {
+    Spiral& s = Scaffold(length);
+    for (int idx = 0; idx < 8 * length; ++idx) {
+      const Vec3 a =
+          s.GetPlacementAlongLength(static_cast<float>(idx) / static_cast<float>(8 * length)).angle;
+      ASSERT_TRUE(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z)) << length << " " << idx;
+      EXPECT_NEAR(glm::length(a), 1.0f, 1e-5f) << length << " " << idx;
+    }
+  }
+  // The plotter's query of the same place, as a caller of the kit makes it: 6 segments, 0.1.
+  engine::Object& o = h.scene().CreateObject("Plotted");
+  o.AddComponent<SpiralPlotter>();
+  o.GetComponent<Spiral>()->UpdateLength(6);
+  EXPECT_NEAR(glm::distance(o.GetComponent<SpiralPlotter>()->GetSpiralPlacement(0.1f).angle, up), 0.0f,
+              1e-6f);
+}
 
 TEST_F(SpiralKitTest, FindObjectsWithTagSearchesBelowDepthFirst) {
   engine::Scene& scene = h.scene();
