@@ -105,9 +105,9 @@ void Autoplay::AddTo(engine::GameDescription& game) {
 Autoplay::Scene Autoplay::Find(engine::Engine& engine) {
   // Looked for again until found: a scene without them is waited for (up to LevelWaitLimit).
   const engine::Scene& scene = engine.scene();
-  if (!gameplay_.IsAlive()) gameplay_ = scene.FindWithTag<GameplayManager>("SceneManager");
-  if (!levelManager_.IsAlive()) levelManager_ = scene.FindWithTag<LevelManager>("LevelManager");
-  if (!ui_.IsAlive()) ui_ = scene.FindWithTag<UI::GUIManager>("GUIManager");
+  if (!gameplay_.isAlive()) gameplay_ = scene.FindWithTag<GameplayManager>("SceneManager");
+  if (!levelManager_.isAlive()) levelManager_ = scene.FindWithTag<LevelManager>("LevelManager");
+  if (!ui_.isAlive()) ui_ = scene.FindWithTag<UI::GUIManager>("GUIManager");
   Scene s;
   s.gameplay = gameplay_.Get();
   s.levels = levelManager_.Get();
@@ -264,7 +264,7 @@ void Autoplay::PressResultButton(engine::Engine& engine, const Scene& s, engine:
   if (button == nullptr) return;
   auto* rect = button->GetComponent<engine::RectTransform>();
   auto* clickable = button->GetComponent<engine::Button>();
-  if (rect == nullptr || clickable == nullptr || !clickable->IsInteractable() || !s.ui->buttonsArmed())
+  if (rect == nullptr || clickable == nullptr || !clickable->isInteractable() || !s.ui->buttonsArmed())
     return;
   // Pressed once it has stopped growing in, as a player would.
   const engine::Vec3 scale = button->transform().localScale();

@@ -169,8 +169,8 @@ TEST_F(SceneTest, DestroyIsImmediateForHandlesAndHooks) {
   h.Frames(1);
   g_log.clear();
   scene.Destroy(parent);
-  EXPECT_FALSE(hp.IsAlive());
-  EXPECT_FALSE(hc.IsAlive());
+  EXPECT_FALSE(hp.isAlive());
+  EXPECT_FALSE(hc.isAlive());
   EXPECT_EQ(hc.Get(), nullptr);
   EXPECT_THROW(*hc, engine::Error);
   EXPECT_EQ(g_log, (std::vector<std::string>{"P.disable", "C.disable", "P.destroyed", "C.destroyed"}));
@@ -203,9 +203,9 @@ TEST_F(SceneTest, DelayedDestroyCountsGameTime) {
   scene.Destroy(o, 0.5f);
   h.engine().time().timeScale = 0.5f;
   h.RunFor(0.9);
-  EXPECT_TRUE(handle.IsAlive());  // 0.45 s of game time
+  EXPECT_TRUE(handle.isAlive());  // 0.45 s of game time
   h.RunFor(0.2);
-  EXPECT_FALSE(handle.IsAlive());
+  EXPECT_FALSE(handle.isAlive());
 }
 
 TEST_F(SceneTest, FindsByTagNameAndComponents) {

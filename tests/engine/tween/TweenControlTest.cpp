@@ -73,7 +73,7 @@ TEST_F(TweenControlTest, CompleteStopRewindAndRestartByTargetAndById) {
       EXPECT_EQ(affected, 1);
       EXPECT_FLOAT_EQ(v, c.valueAfter);
       EXPECT_EQ(tw.IsTweening(box), c.stillTweening);
-      EXPECT_EQ(t.IsActive(), c.stillTweening);
+      EXPECT_EQ(t.isActive(), c.stillTweening);
       EXPECT_TRUE(tw.IsTweening(other));
       if (c.op == Op::Restart) {
         run.RunFor(0.25);
@@ -193,10 +193,10 @@ TEST_F(TweenControlTest, ATweenStartedFromACompletionRunsFromTheNextFrame) {
   });
   RunTo(0.25);
   EXPECT_EQ(button.localScale(), engine::Vec3(0.75f));
-  EXPECT_TRUE(pulse.IsActive());
-  EXPECT_FALSE(pulse.IsPlaying());
+  EXPECT_TRUE(pulse.isActive());
+  EXPECT_FALSE(pulse.isPlaying());
   RunTo(0.25 + Frame);  // its first step: one frame into its cycle
-  EXPECT_TRUE(pulse.IsPlaying());
+  EXPECT_TRUE(pulse.isPlaying());
   RunTo(0.5);
   EXPECT_NEAR(button.localScale().x, 0.8f, 1e-6f);
   RunTo(0.75);
@@ -225,7 +225,7 @@ TEST_F(TweenControlTest, ExceptionsFromCallbacksAreReportedAndTheRestRuns) {
   EXPECT_EQ(value, 1.0f);
   EXPECT_EQ(other, 1.0f);
   EXPECT_EQ(completions, 1);
-  EXPECT_FALSE(broken.IsActive());  // a tween that cannot write stops
+  EXPECT_FALSE(broken.isActive());  // a tween that cannot write stops
   const auto& entries = h.engine().errors().entries();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].where, "Thing/Tween(bad).OnUpdate");
@@ -238,14 +238,14 @@ TEST_F(TweenControlTest, ExceptionsFromCallbacksAreReportedAndTheRestRuns) {
 TEST_F(TweenControlTest, HandlesStaySafeAfterTheirTweenIsGone) {
   auto t = ValueTo(1.0f, 0.25f);
   RunTo(0.5);
-  EXPECT_FALSE(t.IsActive());
+  EXPECT_FALSE(t.isActive());
   EXPECT_FALSE(t.Kill());
   EXPECT_FALSE(t.Complete());
   EXPECT_FALSE(t.RewindAndKill());
   t.SetEase(Ease::Linear).OnComplete([] { FAIL(); });  // harmless on a finished tween
   RunTo(1.0);
   engine::Tween empty;
-  EXPECT_FALSE(empty.IsActive());
+  EXPECT_FALSE(empty.isActive());
   EXPECT_FALSE(empty.Kill());
   EXPECT_THROW(empty.SetEase(Ease::Linear), engine::Error);
   EXPECT_THROW(ValueTo(1.0f, 1.0f).SetLoops(0), engine::ArgumentOutOfRange);
@@ -260,7 +260,7 @@ TEST(TweenModuleTest, HandlesOutliveTheEngine) {
     kept = tw.Float(0, 1, 1, [](float) {}).OnComplete([] { FAIL(); });
     run.Frames(2);
   }
-  EXPECT_FALSE(kept.IsActive());
+  EXPECT_FALSE(kept.isActive());
   EXPECT_FALSE(kept.Complete());
 }
 

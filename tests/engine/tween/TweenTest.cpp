@@ -61,7 +61,7 @@ TEST_F(TweenTest, LoopsRestartOrYoyoAtCycleBoundaries) {
       EXPECT_NEAR(v, s.value, 1e-5f) << "at " << s.time;
     }
     EXPECT_EQ(completions, c.completions);
-    EXPECT_EQ(t.IsActive(), c.loops < 0);
+    EXPECT_EQ(t.isActive(), c.loops < 0);
   }
 }
 
@@ -72,13 +72,13 @@ TEST_F(TweenTest, StartValueIsTakenWhenTheDelayEnds) {
   RunTo(0.25);
   EXPECT_FLOAT_EQ(value, 2.0f);
   EXPECT_EQ(updates, 0);
-  EXPECT_FALSE(t.IsPlaying());
+  EXPECT_FALSE(t.isPlaying());
   value = 4.0f;  // changed while the tween waits
   RunTo(1.0);
   EXPECT_FLOAT_EQ(value, 7.0f);  // halfway from 4, not from 2
   RunTo(1.5);
   EXPECT_FLOAT_EQ(value, 10.0f);
-  EXPECT_FALSE(t.IsActive());
+  EXPECT_FALSE(t.isActive());
 }
 
 TEST_F(TweenTest, FromTweensSetTheValueAtOnceAndReturnToIt) {

@@ -265,7 +265,7 @@ TEST(LevelConstruction, EndingTheSessionClearsTheLevelAndARebuildNeverStacksLeve
   GameplayManager& gm = game.gameplay();
   engine::Handle<Object> firstWorld = gm.GetWorld();
   gm.EndSession();
-  EXPECT_FALSE(firstWorld.IsAlive());
+  EXPECT_FALSE(firstWorld.isAlive());
   EXPECT_EQ(gm.GetWorld(), nullptr);
   EXPECT_EQ(gm.GetPlayer(), nullptr);
   EXPECT_EQ(gm.GetCurPlacedBonusWall(), 0);
@@ -279,7 +279,7 @@ TEST(LevelConstruction, EndingTheSessionClearsTheLevelAndARebuildNeverStacksLeve
   gm.SetupGame(2, Level::level2());
   engine::Handle<Object> secondWorld = gm.GetWorld();
   gm.SetupGame(3, Level::level3());
-  EXPECT_FALSE(secondWorld.IsAlive());
+  EXPECT_FALSE(secondWorld.isAlive());
   EXPECT_EQ(game.scene().FindAllWithTag("Player").size(), 1u);
   EXPECT_EQ(gm.GetCurPlacedBonusWall(), 30);
   EXPECT_EQ(gm.GetBuiltLevel(), 3);

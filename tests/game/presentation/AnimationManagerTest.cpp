@@ -339,7 +339,7 @@ TEST_F(AnimationManagerTest, EveryConstructorLeavesWhatItDoesNotNameAtZero) {
   EXPECT_EQ(timer.timeCounter, 0.0f);
   EXPECT_TRUE(timer.isTimeIrrelevant);
   EXPECT_EQ(timer.animationType, AnimationType::Position);
-  EXPECT_FALSE(timer.animatedObject.IsAlive());
+  EXPECT_FALSE(timer.animatedObject.isAlive());
   EXPECT_EQ(timer.startValues, Vec3(0));
   EXPECT_EQ(timer.targetValues, Vec3(0));
   EXPECT_EQ(timer.arcHeight, 0.0f);

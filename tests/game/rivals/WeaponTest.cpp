@@ -123,9 +123,9 @@ TEST(Weapon, AReleasedWeaponFallsFasterEveryStepAndIsGoneThreeSecondsLater) {
     last = v;
   }
   f.game.RunUntil([&] { return f.game.engine().time().time >= releasedAt + 2.9; }, 4.0);
-  EXPECT_TRUE(handle.IsAlive());
+  EXPECT_TRUE(handle.isAlive());
   f.game.RunUntil([&] { return f.game.engine().time().time >= releasedAt + 3.05; }, 1.0);
-  EXPECT_FALSE(handle.IsAlive());
+  EXPECT_FALSE(handle.isAlive());
 }
 
 // Touching the player, and only the player, makes the physics ignore that pair from then on.
