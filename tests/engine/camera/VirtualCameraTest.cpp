@@ -136,10 +136,10 @@ TEST_F(VirtualCameraTest, LookRotationIsLeftHanded) {
     Vec3 forward, right;
   };
   const Case cases[] = {
-      {Vec3(0, 0, 1), Vec3(1, 0, 0)},
-      {Vec3(1, 0, 0), Vec3(0, 0, -1)},
-      {Vec3(0, 0, -1), Vec3(-1, 0, 0)},
-      {Vec3(0, -1, 0), Vec3(1, 0, 0)},  // straight down still gives a rotation
+      {.forward = Vec3(0, 0, 1), .right = Vec3(1, 0, 0)},
+      {.forward = Vec3(1, 0, 0), .right = Vec3(0, 0, -1)},
+      {.forward = Vec3(0, 0, -1), .right = Vec3(-1, 0, 0)},
+      {.forward = Vec3(0, -1, 0), .right = Vec3(1, 0, 0)},  // straight down still gives a rotation
   };
   for (const Case& c : cases) {
     const engine::Quat q = engine::LookRotation(c.forward * 3.0f);

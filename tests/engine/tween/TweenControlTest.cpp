@@ -28,10 +28,34 @@ struct ControlCase {
 TEST_F(TweenControlTest, CompleteStopRewindAndRestartByTargetAndById) {
   // 0 -> 8 over 1 s, linear, after a delay of 0.25 s; the call comes at 0.75 s.
   const ControlCase cases[] = {
-      {"complete", Op::Complete, 8.0f, false, 1, 1, 8.0f},
-      {"kill", Op::Kill, 4.0f, false, 0, 1, 4.0f},
-      {"rewind and kill", Op::RewindAndKill, 0.0f, false, 0, 1, 0.0f},
-      {"restart", Op::Restart, 0.0f, true, 1, 1, 8.0f},
+      {.name = "complete",
+       .op = Op::Complete,
+       .valueAfter = 8.0f,
+       .stillTweening = false,
+       .completions = 1,
+       .kills = 1,
+       .valueAtEnd = 8.0f},
+      {.name = "kill",
+       .op = Op::Kill,
+       .valueAfter = 4.0f,
+       .stillTweening = false,
+       .completions = 0,
+       .kills = 1,
+       .valueAtEnd = 4.0f},
+      {.name = "rewind and kill",
+       .op = Op::RewindAndKill,
+       .valueAfter = 0.0f,
+       .stillTweening = false,
+       .completions = 0,
+       .kills = 1,
+       .valueAtEnd = 0.0f},
+      {.name = "restart",
+       .op = Op::Restart,
+       .valueAfter = 0.0f,
+       .stillTweening = true,
+       .completions = 1,
+       .kills = 1,
+       .valueAtEnd = 8.0f},
   };
   for (const bool byId : {false, true}) {
     for (const ControlCase& c : cases) {

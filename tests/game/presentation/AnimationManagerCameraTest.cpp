@@ -63,7 +63,8 @@ TEST_F(AnimationManagerTest, ResetCameraAtOnceOrNotAtAll) {
     Vec3 bodyAfterTick;
   };
   // Zero is at once; a negative duration makes a record that completes without writing.
-  const Case cases[] = {{0.0f, InitialBody}, {-1.0f, Vec3(0, 10, 0)}};
+  const Case cases[] = {{.duration = 0.0f, .bodyAfterTick = InitialBody},
+                        {.duration = -1.0f, .bodyAfterTick = Vec3(0, 10, 0)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.duration);
     vcam.body().followOffset = Vec3(0, 10, 0);
@@ -127,8 +128,8 @@ TEST_F(AnimationManagerTest, ShakeHoldsUntilStopped) {
     std::function<void(AnimationManager&)> stop;
   };
   const Case cases[] = {
-      {"StopShakeCam", [](AnimationManager& a) { a.StopShakeCam(); }},
-      {"Reset", [](AnimationManager& a) { a.Reset(); }},
+      {.how = "StopShakeCam", .stop = [](AnimationManager& a) { a.StopShakeCam(); }},
+      {.how = "Reset", .stop = [](AnimationManager& a) { a.Reset(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
