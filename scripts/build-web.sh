@@ -37,6 +37,11 @@ else
   exit 0
 fi
 
+# Which Recast/Detour this build links: the cache entry it really is (a link names the version
+# asked for when another had to be built; docs/web.md).
+recast_dir="$(printf '%s\n' "$deps" | sed -n 's/^set(ROLLBRIDGE_WASM_RECAST "\(.*\)" CACHE.*/\1/p')"
+[ -n "$recast_dir" ] && echo "build-web: Recast/Detour $(basename "$(readlink -f "$recast_dir")" | sed 's/^recast-//') for wasm" >&2
+
 mkdir -p build/web-cmake build/web
 # A new cache (another Emscripten, another package version) configures again.
 deps="$deps

@@ -12,7 +12,7 @@ if [ ! -x /usr/bin/chromium ]; then
   echo "skipped: Debian's chromium is not installed (scripts/install-web-deps.sh)"
   exit 77
 fi
-if [ ! -f "$root/build/web/rollbridge.wasm" ]; then
+if [ ! -f "$root/build/web/site.json" ]; then
   echo "skipped: no browser build in build/web (make test builds it; so does make web)"
   exit 77
 fi

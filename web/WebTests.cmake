@@ -3,13 +3,11 @@
 # with the reason, where Emscripten or Chromium cannot be installed. Not under the sanitizers:
 # the browser build is not theirs.
 if(NOT ROLLBRIDGE_SANITIZE)
-  foreach(name menu page swipe saves)
+  foreach(name menu page options swipe sound saves packs records offline tabs context screen details)
     add_test(NAME web.${name}
       COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-web.sh ${PROJECT_SOURCE_DIR}/web/test/${name}.test.mjs)
-    set_tests_properties(web.${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 PROCESSORS 2)
+    set_tests_properties(web.${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
   endforeach()
-  # A swipe is a quick gesture: the finger's two frames must not wait behind other tests.
-  set_tests_properties(web.swipe PROPERTIES RUN_SERIAL ON)
   # The level editor's page (docs/editor.md); it compares the editor's verdict with the studio's.
   add_test(NAME web.editor
     COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/test-web.sh ${PROJECT_SOURCE_DIR}/web/test/editor.test.mjs)

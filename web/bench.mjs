@@ -1,6 +1,8 @@
 // The browser build's figures, measured in headless Chromium on this machine (software WebGL):
 //   node web/bench.mjs [--runs N] [--seconds S]        (make web first)
-// - download: rollbridge.wasm + .js + .data, raw and gzip-compressed (goal: at most 4 MB gzipped);
+// - the site's files, raw and as sent (brotli, as web/serve.mjs sends them to Chromium);
+// - the bytes the server sent for a first visit (a fresh profile, until the service worker holds
+//   the build) and for a repeat one (a reload) (goals: 1.5 MB and 50 KB);
 // - from navigation to the first drawn main menu, each load in a fresh browser context (goal: 2 s);
 // - frame time during an autoplayed run at 720 × 1560, as the page's animation frames come
 //   (median and 95th percentile; goal: median within 16.7 ms), and the game's own work in a frame;
@@ -8,8 +10,7 @@
 // Speed is measured here, never asserted in a test.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { gzipSync } from 'node:zlib';
-import { Site, startBrowser, whyNoBrowser } from './test/browser.mjs';
+import { Site, startBrowser, whyNoBrowser, openGame, waitForGame } from './test/browser.mjs';
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -31,22 +32,41 @@ const quantile = (values, q) => {
 };
 const mb = (bytes) => (bytes / 1e6).toFixed(2) + ' MB';
 
-// Download.
-let raw = 0, gzipped = 0;
-const files = {};
-for (const f of ['rollbridge.wasm', 'rollbridge.js', 'rollbridge.data']) {
-  const body = readFileSync(join(Site, f));
-  const z = gzipSync(body, { level: 9 }).length;
-  files[f] = { bytes: body.length, gzip: z };
-  raw += body.length;
-  gzipped += z;
+// The site's files.
+const site = JSON.parse(readFileSync(join(Site, 'site.json'), 'utf8'));
+let raw = 0, sent = 0;
+for (const [f, b] of Object.entries(site.bytes)) {
+  raw += b.raw;
+  sent += b.br;
 }
-console.log(`download: ${mb(raw)}, gzip ${mb(gzipped)} (goal 4 MB)`);
-for (const [f, s] of Object.entries(files)) console.log(`  ${f}: ${mb(s.bytes)}, gzip ${mb(s.gzip)}`);
+console.log(`site: ${mb(raw)}, brotli ${mb(sent)}`);
+for (const f of ['rollbridge.wasm', 'rollbridge.js', 'rollbridge.data']) {
+  const b = site.bytes[site.files[f]];
+  console.log(`  ${f}: ${mb(b.raw)}, brotli ${mb(b.br)}, gzip ${mb(b.gzip)}`);
+}
 
 const session = await startBrowser(Site, { width: 720, height: 1560 });
-const result = { download: { bytes: raw, gzip: gzipped, files } };
+const result = { site: { bytes: raw, brotli: sent } };
 try {
+  // What a visit costs the network, counted by the server: a first visit in a fresh profile until
+  // the service worker holds the build, then a reload.
+  {
+    const context = await session.browser.createBrowserContext();
+    session.served.resetBytes();
+    const page = await openGame(session, '?device=1080x2340', [], { context });
+    await waitForGame(page, 'first-frame');
+    await page.waitForFunction(async (v) => (await caches.keys()).includes('rollbridge-' + v) &&
+      navigator.serviceWorker.controller !== null, { polling: 100, timeout: 60000 }, site.version);
+    const first = session.served.bytesSent();
+    session.served.resetBytes();
+    await page.reload({ waitUntil: 'load' });
+    await waitForGame(page, 'first-frame');
+    const repeat = session.served.bytesSent();
+    await context.close();
+    result.visitBytes = { first, repeat };
+    console.log(`a first visit: ${mb(first)} (goal 1.5 MB); a repeat visit: ${(repeat / 1e3).toFixed(1)} KB (goal 50 KB)`);
+  }
+
   // Navigation to the first drawn main menu: performance.now() counts from the navigation.
   const loads = [];
   let menuDrawCalls = [];
@@ -73,7 +93,13 @@ try {
   // Frame times and draw calls during an autoplayed run.
   const page = await session.browser.newPage();
   await page.goto(session.url + '?device=1080x2340&autoplay=1', { waitUntil: 'load' });
-  await page.waitForFunction(() => window.rollbridge.report().run?.state === 'InGame', { polling: 100, timeout: 60000 });
+  await page.waitForFunction(() => {
+    try {
+      return window.rollbridge.report().run?.state === 'InGame';
+    } catch {
+      return false;  // the game has not started yet
+    }
+  }, { polling: 100, timeout: 60000 });
   const sample = await page.evaluate((s) => new Promise((done) => {
     const times = [], calls = [], work = [];
     let last = -1;

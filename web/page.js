@@ -7,12 +7,18 @@
   const canvas = document.getElementById('canvas');
   const statusLine = document.getElementById('status');
   const errorBox = document.getElementById('errors');
+  const errorText = document.getElementById('errors-text');
+  // The box can be closed, so that it does not cover the game for ever; the next error opens it.
+  document.getElementById('errors-close').addEventListener('click', function () {
+    errorBox.style.display = 'none';
+    errorText.textContent = '';
+  });
   const params = new URLSearchParams(window.location.search);
 
   function showError(text) {
     console.error(text);
     errorBox.style.display = 'block';
-    errorBox.textContent += (errorBox.textContent ? '\n' : '') + text;
+    errorText.textContent += (errorText.textContent ? '\n' : '') + text;
   }
   window.addEventListener('error', function (e) {
     showError(e.message || String(e.error));
@@ -87,12 +93,16 @@
   // Browsers start sound only from a touch, click or key. Emscripten's OpenAL listens for a touch's
   // start, which Chrome does not count; every context is resumed from the events that do count,
   // and paused with the game while the tab is hidden.
+  // A test page that runs the game ahead of real time (docs/web.md) keeps its sound off: sound
+  // cannot run ahead of the clock.
+  const silent = Boolean(window.engineTest && window.engineTest.ahead);
   const audioContexts = [];
   const NativeAudioContext = window.AudioContext || window.webkitAudioContext;
   if (NativeAudioContext) {
     const Tracked = function (options) {
       const ctx = new NativeAudioContext(options);
       audioContexts.push(ctx);
+      if (silent) ctx.suspend();
       return ctx;
     };
     Tracked.prototype = NativeAudioContext.prototype;
@@ -101,6 +111,7 @@
   }
   let userStartedAudio = false;
   function startAudio() {
+    if (silent) return;
     userStartedAudio = true;
     audioContexts.forEach(function (ctx) {
       if (ctx.state === 'suspended') ctx.resume();
@@ -135,6 +146,8 @@
         timing.autoplayDone = performance.now();
       } else if (event === 'failed') {
         statusLine.textContent = '';
+      } else if (event === 'context-lost' || event === 'context-restored') {
+        document.getElementById('lost').style.display = event === 'context-lost' ? 'block' : 'none';
       }
       window.dispatchEvent(new CustomEvent('rollbridge', { detail: event }));
     },

@@ -23,6 +23,8 @@ struct AppContext {
   // The file in dataDir that a running game holds locked (the app names it after the game's data
   // folder: <dataFolder>.lock).
   std::string lockFile = "data.lock";
+  // The analytics' session id; empty: made from the clock and the process id, as on the desktop.
+  std::string sessionId;
 };
 
 // What the game tells the app about itself. The engine names no game: every name a player sees

@@ -39,7 +39,7 @@ void RegisterEngineComponents() {
 
 void InstallModules(Engine& engine, const AppContext& context, bool gl) {
   engine.EmplaceModule<Content>(context.contentDir);
-  engine.EmplaceModule<Input>();
+  engine.EmplaceModule<Input>([&engine] { return engine.WallClockElapsed(); });
   // A second game on the same data folder plays from memory rather than overwrite the saves of
   // the first. The lock goes before the stores, so that it is released after their last save.
   const DataFolderLock& lock = engine.EmplaceModule<DataFolderLock>(context.dataDir, context.lockFile);
@@ -48,8 +48,8 @@ void InstallModules(Engine& engine, const AppContext& context, bool gl) {
       context.dataDir, WallClock{}, nullptr,
       shared ? FilePreferences::Access::ReadOnly : FilePreferences::Access::ReadWrite);
   engine.AddModule(std::make_unique<FileAnalytics>(
-      context.dataDir, [&engine] { return engine.WallClockNow(); }, "", FileAnalytics::DefaultMaxBytes,
-      nullptr, shared));
+      context.dataDir, [&engine] { return engine.WallClockNow(); }, context.sessionId,
+      FileAnalytics::DefaultMaxBytes, nullptr, shared));
   if (shared)
     engine.Report(nullptr, "storage", lock.problem() + "; this run plays from memory and saves nothing");
   // Agents move their objects before the physics world steps, so that contacts see where they went.

@@ -33,6 +33,12 @@ std::unique_ptr<AudioBackend> Audio::OpenBackend(std::ostream* report, const cha
 }
 
 VoiceId Audio::StartOneShot(const VoiceStart& start) {
+  // Nothing would be heard, and a held browser context would play every one at once when it is
+  // let go: a one-shot of that moment is not started, so it neither sounds nor fills the pool.
+  if (!backend_->outputRuns()) {
+    oneShots_.clear();
+    return 0;
+  }
   DropEndedOneShots();
   if (oneShots_.size() >= OneShotVoices) {
     engine_.errors().Report("Audio", "all " + std::to_string(OneShotVoices) +
@@ -50,6 +56,11 @@ std::size_t Audio::oneShotsSounding() {
 }
 
 void Audio::DropEndedOneShots() {
+  // Voices of a held output never end; they are not what fills the pool.
+  if (!backend_->outputRuns()) {
+    oneShots_.clear();
+    return;
+  }
   std::erase_if(oneShots_, [this](VoiceId v) { return !backend_->IsPlaying(v); });
 }
 

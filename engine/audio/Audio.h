@@ -49,9 +49,10 @@ class Audio : public Module {
 
   // Starts a one-shot on a voice of the shared pool. When every voice of the pool is sounding the
   // one-shot is dropped (nothing already heard is cut off), and that is reported once to the
-  // engine's error log; 0 then, or when the backend cannot play it.
+  // engine's error log; 0 then, or when the backend cannot play it. While the backend's output does
+  // not run (a browser before the first touch) nothing starts and nothing is counted: 0.
   VoiceId StartOneShot(const VoiceStart& start);
-  // One-shot voices sounding now, of every source.
+  // One-shot voices sounding now, of every source; none while the output does not run.
   std::size_t oneShotsSounding();
 
   void Update() override;

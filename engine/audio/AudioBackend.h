@@ -48,6 +48,9 @@ class AudioBackend {
   virtual void Update(double gameTime) = 0;
   // Voices started and not yet known to have ended.
   virtual std::size_t voiceCount() const = 0;
+  // Whether what plays is heard now. A browser holds its sound until the player first touches the
+  // page, and suspends it with a hidden tab: its voices neither sound nor end meanwhile.
+  virtual bool outputRuns() { return true; }
 };
 
 }  // namespace engine

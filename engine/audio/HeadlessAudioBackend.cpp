@@ -80,7 +80,7 @@ void HeadlessAudioBackend::SetLoop(VoiceId voice, bool loop) {
 void HeadlessAudioBackend::Update(double gameTime) {
   for (auto it = voices_.begin(); it != voices_.end();) {
     Entry& e = it->second;
-    const double dt = gameTime - e.lastTime;
+    const double dt = outputRuns_ ? gameTime - e.lastTime : 0.0;
     e.lastTime = gameTime;
     if (dt > 0.0) e.voice.position += dt * NonNegative(e.voice.pitch);
     if (e.voice.position + EndTolerance >= e.length) {

@@ -61,6 +61,9 @@ class HeadlessAudioBackend : public AudioBackend {
   void SetLoop(VoiceId voice, bool loop) override;
   void Update(double gameTime) override;
   std::size_t voiceCount() const override { return voices_.size(); }
+  bool outputRuns() override { return outputRuns_; }
+  // As a browser's suspended sound: while held, voices keep their places and nothing ends.
+  void SetOutputRuns(bool runs) { outputRuns_ = runs; }
 
   const std::deque<Played>& played() const { return played_; }
   // The newest PlayedLogLimit ends, oldest first.
@@ -86,6 +89,7 @@ class HeadlessAudioBackend : public AudioBackend {
   std::deque<Ended> ended_;
   std::size_t playedCount_ = 0;
   VoiceId next_ = 1;
+  bool outputRuns_ = true;
 };
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <iostream>
 #include <set>
@@ -219,6 +222,20 @@ void OpenAlBackend::Update(double /*gameTime*/) {
 
 std::size_t OpenAlBackend::voiceCount() const {
   return impl_->voices.size();
+}
+
+bool OpenAlBackend::outputRuns() {
+#ifdef __EMSCRIPTEN__
+  // Emscripten's OpenAL plays through a Web Audio context per OpenAL context.
+  impl_->MakeCurrent();
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg,hicpp-vararg): EM_ASM's calling convention.
+  return EM_ASM_INT({
+           const c = AL.currentCtx;
+           return c && c.audioCtx && c.audioCtx.state == 'running' ? 1 : 0;
+         }) != 0;
+#else
+  return true;
+#endif
 }
 
 std::string OpenAlBackend::deviceName() const {

@@ -34,6 +34,8 @@ class OpenAlBackend : public AudioBackend {
   // Hands the sources of ended voices back to the pool.
   void Update(double gameTime) override;
   std::size_t voiceCount() const override;
+  // In a browser, whether its audio context runs; elsewhere always.
+  bool outputRuns() override;
 
   std::string deviceName() const;
   // Clips uploaded so far.

@@ -31,6 +31,7 @@ enum HookBits : std::uint32_t {
   HookTick = 1u << 0,
   HookPhysicsStep = 1u << 1,
   HookLateTick = 1u << 2,
+  HookContacts = 1u << 3,  // any of the four contact hooks
 };
 
 struct ComponentType;
@@ -44,6 +45,10 @@ struct ComponentRequirement {
 struct ComponentType {
   std::string name;
   std::uint32_t hooks = 0;
+  // Components of this class care where their object stands (`static constexpr bool WatchesMoves =
+  // true;` in the class or a base): objects count them in their subtrees, so that a reader of the
+  // moved list can pass over a moved branch that holds none.
+  bool watchesMoves = false;
   std::function<std::unique_ptr<Component>()> create;                 // empty when not default-constructible
   std::function<std::unique_ptr<Component>(const Component&)> clone;  // empty when not copyable
   std::vector<ComponentRequirement> requirements;                     // added first, in this order
@@ -64,6 +69,12 @@ constexpr std::uint32_t DetectHooks() {
   if constexpr (!std::is_same_v<decltype(&T::OnTick), void (Component::*)()>) bits |= HookTick;
   if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) bits |= HookPhysicsStep;
   if constexpr (!std::is_same_v<decltype(&T::OnLateTick), void (Component::*)()>) bits |= HookLateTick;
+  using ContactHook = void (Component::*)(const Contact&);
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerBegin), ContactHook> ||
+                !std::is_same_v<decltype(&T::OnTriggerEnd), ContactHook> ||
+                !std::is_same_v<decltype(&T::OnCollisionBegin), ContactHook> ||
+                !std::is_same_v<decltype(&T::OnCollisionEnd), ContactHook>)
+    bits |= HookContacts;
   return bits;
 }
 
@@ -82,6 +93,7 @@ ComponentType& ComponentType::Of() {
     auto* t = new ComponentType();
     t->name = DemangledName(typeid(T));
     t->hooks = DetectHooks<T>();
+    if constexpr (requires { T::WatchesMoves; }) t->watchesMoves = T::WatchesMoves;
     if constexpr (std::is_default_constructible_v<T>) {
       t->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     }

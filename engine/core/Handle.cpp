@@ -2,11 +2,6 @@
 
 namespace engine::detail {
 
-SlotTable& SlotTable::Get() {
-  static SlotTable* table = new SlotTable();  // never destroyed: handles may outlive statics
-  return *table;
-}
-
 std::uint32_t SlotTable::Acquire(void* ptr, std::uint32_t& generation) {
   std::uint32_t index;
   if (freeHead_ != 0) {

@@ -22,7 +22,11 @@ namespace detail {
 // changes when the slot is released, so that old handles stop matching.
 class SlotTable {
  public:
-  static SlotTable& Get();
+  // Asked on every handle's every use, so inline; never destroyed: handles may outlive statics.
+  static SlotTable& Get() {
+    static SlotTable* const table = new SlotTable();
+    return *table;
+  }
   std::uint32_t Acquire(void* ptr, std::uint32_t& generation);
   void Release(std::uint32_t index);
   void* Lookup(std::uint32_t index, std::uint32_t generation) const {

@@ -104,6 +104,7 @@ Object& Object::AddDetachedChild(std::unique_ptr<Object> child) {
   if (scene_ != nullptr || child->scene_ != nullptr) throw Error("AddDetachedChild is for prototypes only");
   Object& ref = *child;
   ref.parent_ = this;
+  CountWatchers(static_cast<std::ptrdiff_t>(ref.watchers_));
   children_.push_back(std::move(child));
   ref.RecomputeActive(activeInHierarchy_);
   ref.transform_.ParentChanged();
@@ -112,7 +113,10 @@ Object& Object::AddDetachedChild(std::unique_ptr<Object> child) {
 
 std::unique_ptr<Object> Object::DetachChild(Object& child) {
   std::unique_ptr<Object> owned = children_.Remove(child);
-  if (owned) owned->parent_ = nullptr;
+  if (owned) {
+    CountWatchers(-static_cast<std::ptrdiff_t>(owned->watchers_));
+    owned->parent_ = nullptr;
+  }
   return owned;
 }
 
@@ -136,6 +140,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
   }
   parent_ = newParent;
   if (newParent) {
+    newParent->CountWatchers(static_cast<std::ptrdiff_t>(watchers_));
     newParent->children_.push_back(std::move(self));
   } else {
     scene_->roots_.push_back(std::move(self));
@@ -170,6 +175,7 @@ Component& Object::AddComponent(std::unique_ptr<Component> component, const Comp
   ref.owner_ = this;
   ref.type_ = &type;
   components_.push_back(std::move(component));
+  if (type.watchesMoves) CountWatchers(1);
   if (scene_) scene_->ComponentAdded(ref);
   return ref;
 }
@@ -182,7 +188,9 @@ void Object::RemoveComponent(Component& component) {
   }
   auto it = std::find_if(components_.begin(), components_.end(),
                          [&](const auto& p) { return p.get() == &component; });
-  if (it != components_.end()) components_.erase(it);
+  if (it == components_.end()) return;
+  if (component.type_ != nullptr && component.type_->watchesMoves) CountWatchers(-1);
+  components_.erase(it);
 }
 
 std::unique_ptr<Object> Object::Clone() const {
@@ -198,6 +206,7 @@ std::unique_ptr<Object> Object::Clone() const {
     std::unique_ptr<Component> cc = c->type_->clone(*c);
     cc->owner_ = copy.get();
     cc->type_ = c->type_;
+    if (c->type_->watchesMoves) ++copy->watchers_;
     copy->components_.push_back(std::move(cc));
   }
   copy->children_.reserve(children_.size());
@@ -205,10 +214,17 @@ std::unique_ptr<Object> Object::Clone() const {
     if (ch->dead_) continue;
     auto cc = ch->Clone();
     cc->parent_ = copy.get();
+    copy->watchers_ += cc->watchers_;
     copy->children_.push_back(std::move(cc));
   }
   copy->RecomputeActive(true);
   return copy;
+}
+
+void Object::CountWatchers(std::ptrdiff_t n) {
+  if (n == 0) return;
+  for (Object* o = this; o != nullptr; o = o->parent_)
+    o->watchers_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(o->watchers_) + n);
 }
 
 void Object::NoteMoved() {

@@ -154,6 +154,10 @@ class Object : public detail::Tracked {
 
   // Transform changes are reported here so that the scene can tell systems what moved.
   void NoteMoved();
+  // How many components that watch moves (ComponentType::watchesMoves) this object and its
+  // descendants hold, dead ones included until their memory goes: 0 means a move of this branch
+  // concerns none of them.
+  std::size_t watchersBelow() const { return watchers_; }
 
   // Calls fn for this object and every descendant, parents first.
   template <class F>
@@ -206,6 +210,8 @@ class Object : public detail::Tracked {
   std::unique_ptr<Object> DetachChild(Object& child);
   bool Satisfies(const ComponentRequirement& requirement) const;
   void RecomputeActive(bool parentActive);
+  // Adds n (or takes -n) to the watcher count of this object and every ancestor.
+  void CountWatchers(std::ptrdiff_t n);
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -220,6 +226,7 @@ class Object : public detail::Tracked {
   std::vector<std::unique_ptr<Component>> components_;
   ObjectList children_;
   std::size_t listHint_ = 0;  // index when inserted into its list; never below the index now
+  std::size_t watchers_ = 0;
 };
 
 }  // namespace engine

@@ -26,6 +26,7 @@ void Scene::Attach(std::unique_ptr<Object> root, Object* parent) {
   Object& r = *root;
   r.parent_ = parent;
   if (parent) {
+    parent->CountWatchers(static_cast<std::ptrdiff_t>(r.watchers_));
     parent->children_.push_back(std::move(root));
   } else {
     roots_.push_back(std::move(root));
@@ -320,7 +321,12 @@ void Scene::FlushDestroyed() {
     std::erase_if(pendingStarts_, dead);
     std::erase_if(moved_, [](const Handle<Object>& h) { return !h.isAlive(); });
     for (Object* owner : componentOwnersToPurge_) {
-      std::erase_if(owner->components_, [](const std::unique_ptr<Component>& c) { return c->dead_; });
+      std::ptrdiff_t watchers = 0;
+      std::erase_if(owner->components_, [&](const std::unique_ptr<Component>& c) {
+        if (c->dead_ && c->type_ != nullptr && c->type_->watchesMoves) ++watchers;
+        return c->dead_;
+      });
+      owner->CountWatchers(-watchers);
     }
     componentOwnersToPurge_.clear();
     listsHaveDead_ = false;

@@ -56,11 +56,22 @@ void Transform::Refresh() const {
     worldRotation_ = rotation_;
   }
   dirty_ = false;
+  inverseKnown_ = false;
+  lossyScaleKnown_ = false;
 }
 
 const Mat4& Transform::localToWorld() const {
   if (dirty_) Refresh();
   return world_;
+}
+
+const Mat4& Transform::worldToLocal() const {
+  if (dirty_) Refresh();
+  if (!inverseKnown_) {
+    inverse_ = glm::inverse(world_);
+    inverseKnown_ = true;
+  }
+  return inverse_;
 }
 
 Vec3 Transform::position() const {
@@ -73,8 +84,13 @@ Quat Transform::rotation() const {
 }
 
 Vec3 Transform::lossyScale() const {
-  const Transform* p = parent();
-  return p ? p->lossyScale() * scale_ : scale_;
+  if (dirty_) Refresh();
+  if (!lossyScaleKnown_) {
+    const Transform* p = parent();
+    lossyScale_ = p ? p->lossyScale() * scale_ : scale_;
+    lossyScaleKnown_ = true;
+  }
+  return lossyScale_;
 }
 
 void Transform::SetPosition(Vec3 world) {

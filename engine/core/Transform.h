@@ -38,7 +38,7 @@ class Transform {
   void SetEulerAngles(Vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
 
   const Mat4& localToWorld() const;
-  Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+  const Mat4& worldToLocal() const;
   Vec3 TransformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1.0f)); }
   Vec3 InverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * Vec4(world, 1.0f)); }
   Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
@@ -58,9 +58,15 @@ class Transform {
   Vec3 position_{0.0f};
   Quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 scale_{1.0f};
+  // Derived on demand and kept until something above or here changes (dirty_); the inverse and
+  // the world scale only once asked for, since most objects never need them.
   mutable Mat4 world_{1.0f};
+  mutable Mat4 inverse_{1.0f};
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable Vec3 lossyScale_{1.0f};
   mutable bool dirty_ = true;
+  mutable bool inverseKnown_ = false;
+  mutable bool lossyScaleKnown_ = false;
 };
 
 }  // namespace engine

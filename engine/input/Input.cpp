@@ -85,6 +85,7 @@ void Input::BeginFrame() {
     b.down = b.up = false;
   keysDown_.clear();
   frameEvents_.clear();
+  strokes_.clear();
   // Only a finger's latest entry survives, and only while it is still on the screen.
   std::vector<Touch> kept;
   for (std::size_t i = 0; i < touches_.size(); ++i) {
@@ -97,25 +98,43 @@ void Input::BeginFrame() {
   touches_ = std::move(kept);
 }
 
-void Input::PressMouse(int button, Vec2 position) {
+void Input::PressMouse(int button, Vec2 position, std::optional<double> time) {
   Button& b = ButtonAt(button);
+  const double at = time ? *time : Now();
   b.down = true;
   b.held = true;
   mousePosition_ = position;
-  frameEvents_.push_back(InputEvent::MouseDown(button, position));
+  if (button == 0) BeginStroke(Stroke::MouseStroke, position, at);
+  frameEvents_.push_back(InputEvent::MouseDown(button, position, time));
 }
 
-void Input::ReleaseMouse(int button, Vec2 position) {
+void Input::ReleaseMouse(int button, Vec2 position, std::optional<double> time) {
   Button& b = ButtonAt(button);
+  const double at = time ? *time : Now();
   b.up = true;
   b.held = false;
   mousePosition_ = position;
-  frameEvents_.push_back(InputEvent::MouseUp(button, position));
+  if (button == 0) EndStroke(Stroke::MouseStroke, position, at, true);
+  frameEvents_.push_back(InputEvent::MouseUp(button, position, time));
 }
 
-void Input::MoveMouse(Vec2 position) {
+void Input::MoveMouse(Vec2 position, std::optional<double> time) {
   mousePosition_ = position;
-  frameEvents_.push_back(InputEvent::MouseMove(position));
+  frameEvents_.push_back(InputEvent::MouseMove(position, time));
+}
+
+void Input::BeginStroke(int fingerId, Vec2 at, double time) {
+  // A second touch-down of a finger (its lift was lost) starts afresh.
+  std::erase_if(open_, [&](const OpenStroke& s) { return s.fingerId == fingerId; });
+  open_.push_back({fingerId, at, time});
+}
+
+void Input::EndStroke(int fingerId, Vec2 at, double time, bool lifted) {
+  const auto it =
+      std::find_if(open_.begin(), open_.end(), [&](const OpenStroke& s) { return s.fingerId == fingerId; });
+  if (it == open_.end()) return;
+  if (lifted) strokes_.push_back({fingerId, it->from, at, it->startTime, time});
+  open_.erase(it);
 }
 
 Touch* Input::ActiveTouch(int fingerId) {
@@ -125,7 +144,10 @@ Touch* Input::ActiveTouch(int fingerId) {
   return nullptr;
 }
 
-void Input::TouchEvent(int fingerId, TouchPhase phase, Vec2 position) {
+void Input::TouchEvent(int fingerId, TouchPhase phase, Vec2 position, std::optional<double> time) {
+  const double at = time ? *time : Now();
+  if (phase == TouchPhase::Began) BeginStroke(fingerId, position, at);
+  if (Ends(phase)) EndStroke(fingerId, position, at, phase == TouchPhase::Ended);
   Touch* active = ActiveTouch(fingerId);
   if (active == nullptr) {
     touches_.push_back({fingerId, position, phase});
@@ -156,7 +178,7 @@ void Input::TouchEvent(int fingerId, TouchPhase phase, Vec2 position) {
         break;
     }
   }
-  frameEvents_.push_back(InputEvent::TouchAt(fingerId, phase, position));
+  frameEvents_.push_back(InputEvent::TouchAt(fingerId, phase, position, time));
 }
 
 void Input::PressKey(std::string_view key) {
@@ -169,16 +191,16 @@ void Input::PressKey(std::string_view key) {
 void Input::Apply(const InputEvent& event) {
   switch (event.kind) {
     case InputEventKind::MouseDown:
-      PressMouse(event.button, event.position);
+      PressMouse(event.button, event.position, event.time);
       break;
     case InputEventKind::MouseUp:
-      ReleaseMouse(event.button, event.position);
+      ReleaseMouse(event.button, event.position, event.time);
       break;
     case InputEventKind::MouseMove:
-      MoveMouse(event.position);
+      MoveMouse(event.position, event.time);
       break;
     case InputEventKind::Touch:
-      TouchEvent(event.fingerId, event.phase, event.position);
+      TouchEvent(event.fingerId, event.phase, event.position, event.time);
       break;
     case InputEventKind::Key:
       PressKey(event.key);

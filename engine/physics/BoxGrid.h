@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace engine::physics_detail {
@@ -52,7 +51,11 @@ class BoxGrid {
   bool Insert(Item* item, const btVector3& lo, const btVector3& hi) {
     int first[2], last[2];
     if (!Cells(lo, hi, first, last, MaxCells)) return false;
-    ForCells(first, last, [&](std::uint64_t key) { cells_[key].push_back(item); });
+    ForCells(first, last, [&](std::uint64_t key) {
+      Cell& cell = Add(key);
+      if (cell.items.empty()) ++live_;
+      cell.items.push_back(item);
+    });
     ++size_;
     return true;
   }
@@ -62,16 +65,24 @@ class BoxGrid {
     int first[2], last[2];
     if (!Cells(lo, hi, first, last, MaxCells)) return;
     ForCells(first, last, [&](std::uint64_t key) {
-      auto it = cells_.find(key);
-      if (it == cells_.end()) return;
-      std::vector<Item*>& list = it->second;
+      Cell* cell = Find(key);
+      if (cell == nullptr) return;
+      std::vector<Item*>& list = cell->items;
       if (auto at = std::find(list.begin(), list.end(), item); at != list.end()) {
         *at = list.back();
         list.pop_back();
+        if (list.empty()) --live_;
       }
-      if (list.empty()) cells_.erase(it);
     });
     --size_;
+    // Emptied cells stay in the table until most of it is empty (a level taken down goes at once).
+    if (size_ == 0) {
+      table_.clear();
+      used_ = 0;
+      live_ = 0;
+    } else if (used_ > 64 && live_ * 4 < used_) {
+      Rehash(table_.size());
+    }
   }
 
   // Calls fn once for each item whose cells meet lo..hi. `stamp` reads and writes an item's mark
@@ -83,17 +94,17 @@ class BoxGrid {
     int first[2], last[2];
     if (!Cells(lo, hi, first, last, 1 << 12)) {
       // Something huge: every box is a candidate.
-      for (auto& [key, list] : cells_) {
-        for (Item* item : list)
+      for (Cell& cell : table_) {
+        for (Item* item : cell.items)
           Visit(item, stamp, fn);
       }
       return;
     }
     ForCells(first, last, [&](std::uint64_t key) {
-      auto it = cells_.find(key);
-      if (it == cells_.end()) return;
-      for (Item* item : it->second)
-        Visit(item, stamp, fn);
+      if (Cell* cell = Find(key)) {
+        for (Item* item : cell->items)
+          Visit(item, stamp, fn);
+      }
     });
   }
 
@@ -119,7 +130,61 @@ class BoxGrid {
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32 | static_cast<std::uint32_t>(z);
   }
 
-  std::unordered_map<std::uint64_t, std::vector<Item*>> cells_;
+  // Open addressing with linear probing over a power-of-two table: a probe's few lookups a step
+  // cost a multiply and a compare or two, where a node hash paid a division and a pointer chase.
+  struct Cell {
+    std::uint64_t key = 0;
+    bool used = false;
+    std::vector<Item*> items;
+  };
+  static std::size_t Slot(std::uint64_t key, std::size_t mask) {
+    key ^= key >> 29;
+    key *= 0xbf58476d1ce4e5b9ULL;
+    key ^= key >> 32;
+    return static_cast<std::size_t>(key) & mask;
+  }
+  Cell* Find(std::uint64_t key) {
+    if (table_.empty()) return nullptr;
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t i = Slot(key, mask);; i = (i + 1) & mask) {
+      Cell& cell = table_[i];
+      if (!cell.used) return nullptr;
+      if (cell.key == key) return &cell;
+    }
+  }
+  Cell& Add(std::uint64_t key) {
+    if (Cell* cell = Find(key)) return *cell;
+    if ((used_ + 1) * 2 > table_.size()) Rehash(std::max<std::size_t>(64, table_.size() * 2));
+    const std::size_t mask = table_.size() - 1;
+    std::size_t i = Slot(key, mask);
+    while (table_[i].used)
+      i = (i + 1) & mask;
+    table_[i].key = key;
+    table_[i].used = true;
+    ++used_;
+    return table_[i];
+  }
+  // Moves the cells that hold boxes into a table of `capacity` slots (a power of two); empty ones go.
+  void Rehash(std::size_t capacity) {
+    std::vector<Cell> old = std::move(table_);
+    while (capacity > 64 && live_ * 4 < capacity)
+      capacity /= 2;
+    table_ = std::vector<Cell>(capacity);
+    used_ = 0;
+    const std::size_t mask = capacity - 1;
+    for (Cell& cell : old) {
+      if (!cell.used || cell.items.empty()) continue;
+      std::size_t i = Slot(cell.key, mask);
+      while (table_[i].used)
+        i = (i + 1) & mask;
+      table_[i] = std::move(cell);
+      ++used_;
+    }
+  }
+
+  std::vector<Cell> table_;
+  std::size_t used_ = 0;  // slots taken, emptied cells included
+  std::size_t live_ = 0;  // cells holding at least one box
   std::size_t size_ = 0;
   std::uint32_t query_ = 0;
 };

@@ -59,13 +59,28 @@ class World : public btDiscreteDynamicsWorld {
   }
 
   void updateAabbs() override {
+    dynamic_ = false;
+    for (const auto& b : impl_.bodies)
+      dynamic_ = dynamic_ || (b->inWorld && !b->kinematic);
+    // Without a dynamic body nothing is solved, and the order in which Bullet keeps its pairs
+    // decides nothing we report (contacts are sorted; triggers test their overlap exactly): an
+    // object standing where its bounds were taken, with its shape as it was, keeps them. A third of
+    // the character's steps stand still in the menus and on the result screens.
+    const bool keep = !dynamic_ && impl_.shapesChanged == shapesSeen_;
+    shapesSeen_ = impl_.shapesChanged;
     for (const auto& b : impl_.bodies) {
       if (!b->inWorld) continue;
       // A body without solids (or detecting nothing) pairs with nothing; its bounds may stay.
-      if (b->detect && !b->solids.empty()) updateSingleAabb(b->rigid.get());
+      if (b->detect && !b->solids.empty()) Bound(*b->rigid, b->boundedPose, keep);
       for (ColliderState* t : b->triggers)
-        updateSingleAabb(t->object.get());
+        Bound(*t->object, t->boundedPose, keep);
     }
+  }
+
+  // With no dynamic body and no constraint, the solver has nothing to move: kinematic bodies
+  // follow their transforms, and no contact of theirs takes a response.
+  void solveConstraints(btContactSolverInfo& info) override {
+    if (dynamic_ || getNumConstraints() > 0) btDiscreteDynamicsWorld::solveConstraints(info);
   }
 
  protected:
@@ -76,7 +91,15 @@ class World : public btDiscreteDynamicsWorld {
   }
 
  private:
+  void Bound(btCollisionObject& o, btTransform& bounded, bool keep) {
+    if (keep && o.getWorldTransform() == bounded) return;
+    bounded = o.getWorldTransform();
+    updateSingleAabb(&o);
+  }
+
   PhysicsWorld::Impl& impl_;
+  bool dynamic_ = true;
+  std::uint64_t shapesSeen_ = ~std::uint64_t{0};
 };
 
 // Per-pair ignoring happens here, so that it also holds between single parts of bodies with

@@ -32,6 +32,9 @@ struct ColliderGeometry {
 
 class Collider : public Component {
  public:
+  // The physics world follows a collider's moves (Object::watchersBelow).
+  static constexpr bool WatchesMoves = true;
+
   Collider(const Collider& other);
   ~Collider() override;
 

@@ -20,7 +20,12 @@ using namespace physics_detail;
 // --- The world ------------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl() {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's pools start with room for 4,096 manifolds and pair algorithms, some 4 MiB cleared at
+  // start-up; a level has a few dozen at most. Past the pools Bullet takes memory as it goes.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = PoolSize;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = PoolSize;
+  config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();

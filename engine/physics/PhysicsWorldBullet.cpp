@@ -70,6 +70,7 @@ bool PhysicsWorld::Impl::RefreshShape(ColliderState& s) {
   const Vec3 scale = s.collider->transform().lossyScale();
   if (s.shape && scale == s.scale && SameGeometry(g, s.geometry)) return false;
   std::unique_ptr<btCollisionShape> shape = MakeShape(g, scale);
+  if (s.body != nullptr) ++shapesChanged;
   if (s.object) {
     s.object->setCollisionShape(shape.get());
     if (btBroadphaseProxy* proxy = s.object->getBroadphaseHandle()) {
@@ -91,11 +92,13 @@ void PhysicsWorld::Impl::RefreshStatic(ColliderState& s) {
   if (s.body == nullptr) {
     PlaceStatic(s);
   } else {
+    ++shapesChanged;
     world->updateSingleAabb(s.object.get());
   }
 }
 
 void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
+  ++shapesChanged;
   RigidBody& rb = *b.body;
   if (b.inWorld) {
     world->removeRigidBody(b.rigid.get());
@@ -142,6 +145,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
 }
 
 void PhysicsWorld::Impl::UpdateOffsets(BodyState& b) {
+  ++shapesChanged;
   const Transform& t = b.body->transform();
   const Vec3 bp = t.position();
   const Quat inverse = glm::inverse(glm::normalize(t.rotation()));
@@ -157,6 +161,7 @@ void PhysicsWorld::Impl::UpdateOffsets(BodyState& b) {
 }
 
 void PhysicsWorld::Impl::ApplySettings(BodyState& b) {
+  ++shapesChanged;
   const RigidBody& rb = *b.body;
   btRigidBody& r = *b.rigid;
   if (b.kinematic) {

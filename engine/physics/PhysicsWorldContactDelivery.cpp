@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <span>
 
+#include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/PhysicsWorldShared.h"
@@ -136,7 +137,8 @@ void PhysicsWorld::Impl::DeliverToSide(const ContactPair& p, bool toA, Hook hook
       Object* o = receiver.Get();
       if (o == nullptr || i >= o->components().size()) break;
       Component* c = o->components()[i].get();
-      if (!c->isActiveAndEnabled()) continue;
+      // Most components of a cell or a probe (meshes, renderers, the collider) hear nothing.
+      if (!c->isActiveAndEnabled() || (c->type().hooks & HookContacts) == 0) continue;
       switch (hook) {
         case Hook::TriggerBegin:
           engine->Contain(c, "OnTriggerBegin", [&] { c->OnTriggerBegin(contact); });

@@ -78,7 +78,8 @@ struct ColliderState {
   bool gridded = false;
   btVector3 gridCenter{0, 0, 0};
   btVector3 gridExtents{0, 0, 0};
-  std::uint32_t gridSeen = 0;  // the last grid query that met it
+  std::uint32_t gridSeen = 0;                            // the last grid query that met it
+  btTransform boundedPose = btTransform::getIdentity();  // a body's trigger: as for BodyState
 };
 
 struct BodyState {
@@ -88,6 +89,7 @@ struct BodyState {
   std::unique_ptr<btRigidBody> rigid;
   std::vector<ColliderState*> solids;  // by child index in the compound
   std::vector<ColliderState*> triggers;
+  btTransform boundedPose = btTransform::getIdentity();  // the pose Bullet last took its bounds at
   bool inWorld = false;
   bool kinematic = false;  // as in Bullet
   bool detect = true;      // as in Bullet
@@ -150,7 +152,9 @@ class PhysicsWorld::Impl {
   Impl();
   ~Impl();
 
-  static constexpr std::size_t BatchAttach = 64;  // colliders added together that Bullet pairs up in the step
+  static constexpr std::size_t BatchAttach = 64;
+  static constexpr int PoolSize = 128;  // Bullet's manifolds and pair algorithms kept ready  // colliders
+                                        // added together that Bullet pairs up in the step
 
   // Membership, from the components' hooks. `ownSideStays`: the component was disabled while its
   // object stays active, so its own side is told the ends too.
@@ -199,6 +203,9 @@ class PhysicsWorld::Impl {
   std::vector<ContactPair> contacts;  // sorted by (a, b)
   std::unordered_set<std::uint64_t> ignored;
   bool stepping = false;
+  // Counts changes that may change a collision object's bounds other than its pose (shapes,
+  // offsets, membership): Bullet's bounds of an object are kept while this and its pose stay.
+  std::uint64_t shapesChanged = 0;
 
   // Scratch of a step.
   std::vector<Handle<Object>> moved;

@@ -98,6 +98,7 @@ void PhysicsWorld::Impl::ForgetCollider(std::uint32_t serial) {
 }
 
 void PhysicsWorld::Impl::AddBody(RigidBody& rb) {
+  ++shapesChanged;
   if (rb.state_ != nullptr) return;
   Bind(rb.scene());
   auto owned = std::make_unique<BodyState>();
@@ -141,6 +142,7 @@ void PhysicsWorld::Impl::AddBody(RigidBody& rb) {
 }
 
 void PhysicsWorld::Impl::RemoveBody(RigidBody& rb, bool ownSideStays, bool deliver) {
+  ++shapesChanged;
   BodyState* bp = rb.state_;
   if (bp == nullptr) return;
   BodyState& b = *bp;
@@ -176,6 +178,7 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& rb, bool ownSideStays, bool deliv
 }
 
 void PhysicsWorld::Impl::BodyChanged(BodyState& b, bool rebuild) {
+  ++shapesChanged;
   if (rebuild) {
     RebuildBody(b);
   } else {
@@ -241,6 +244,7 @@ void PhysicsWorld::Impl::Attach(ColliderState& s) {
   s.trigger = c.isTrigger();
   s.body = b;
   s.attached = true;
+  if (b != nullptr) ++shapesChanged;
   RefreshBodiesOf(s);
   if (b != nullptr && !s.trigger) {
     b->solids.push_back(&s);
@@ -271,6 +275,7 @@ void PhysicsWorld::Impl::Attach(ColliderState& s) {
 }
 
 void PhysicsWorld::Impl::Detach(ColliderState& s, bool bodyGoing) {
+  if (s.body != nullptr) ++shapesChanged;
   if (!s.attached) {
     // Left as a gap: erasing would make taking many colliders down quadratic.
     if (s.pendingAt < pending.size() && pending[s.pendingAt] == &s) pending[s.pendingAt] = nullptr;

@@ -78,6 +78,7 @@ void PhysicsWorld::Impl::Ignore(Collider& a, Collider& b, bool ignore) {
 }
 
 bool PhysicsWorld::Impl::IsIgnored(std::uint32_t a, std::uint32_t b) const {
-  return ignored.count(PairKey(a, b)) != 0;
+  // Asked for every candidate pair of every step; ignoring is rare.
+  return !ignored.empty() && ignored.count(PairKey(a, b)) != 0;
 }
 }  // namespace engine

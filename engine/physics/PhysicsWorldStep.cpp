@@ -61,6 +61,8 @@ void PhysicsWorld::Impl::ProcessMoved() {
 }
 
 void PhysicsWorld::Impl::MovedTree(Object& root) {
+  // Most of what moves (animated limbs, the cameras, the canvas) holds no collider or body.
+  if (root.watchersBelow() == 0) return;
   if (BodyState* b = BodyOn(root)) {
     // Its own pose is looked at every step, and its parts keep their offsets against it; only a
     // new scale reaches them.
@@ -84,6 +86,7 @@ PhysicsWorld::Impl::BodyState* PhysicsWorld::Impl::BodyAbove::Get() {
 // met below the root, the one above the root). A branch that was moved under another body (or out
 // from under one) changes hands here.
 void PhysicsWorld::Impl::MovedBranch(Object& o, const Object& root, BodyState* nearest, BodyAbove* above) {
+  if (o.watchersBelow() == 0) return;
   // One look over the components for a body and for colliders: most objects hold neither.
   BodyState* own = nullptr;
   bool colliders = false;

@@ -58,6 +58,9 @@ constexpr bool HasAll(RigidBodyConstraints set, RigidBodyConstraints flags) {
 
 class RigidBody : public Component {
  public:
+  // The physics world follows a body's moves (Object::watchersBelow).
+  static constexpr bool WatchesMoves = true;
+
   RigidBody() = default;
   RigidBody(const RigidBody& other);
   ~RigidBody() override;

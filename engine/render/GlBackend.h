@@ -9,6 +9,10 @@
 // while, or destroyed, gives its buffers back. The quads' atlas pages follow the frame's
 // QuadAtlas: a source is uploaded when it is placed, and a font again when it gains glyphs.
 // Destroy the backend while its context is current.
+//
+// GlBackend.cpp: the off-screen target, the frame's order, showing it and reading it back;
+// GlBackendPasses.cpp: the draw passes; GlBackendCaches.cpp: the GPU copies; GlPrograms: the
+// shaders and vertex layouts; GlTexels: the atlas's texels.
 
 #include <cstdint>
 #include <map>
@@ -17,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/GlPrograms.h"
 #include "engine/render/QuadAtlas.h"
 #include "engine/render/RenderBackend.h"
 
@@ -34,6 +39,22 @@ class GlBackend : public RenderBackend {
   void Draw(const RenderFrame& frame, int viewportWidth, int viewportHeight) override;
   int drawCalls() const override { return drawCalls_; }
   std::optional<Sprite> ReadPixels() override;
+  // A context that is lost (a phone short of memory drops WebGL's) takes every GL object with it.
+  // Once lost, nothing is drawn; once restored (current again, empty), the programs and fixed
+  // objects are made again, and meshes, textures and atlas pages are uploaded again as frames
+  // draw them.
+  void ContextLost() override;
+  void ContextRestored() override;
+  bool contextLost() const { return lost_; }
+  // Draws each frame at the viewport's own resolution and fills it, where the viewport is exactly
+  // the frame's place on the screen (a browser's canvas, laid out in the frame's shape, whatever
+  // drawing buffer the browser granted): sharp on a high-density screen, the interface laid out in
+  // the game's pixels as ever. Otherwise (a window of any shape) the frame is drawn at the game's
+  // resolution and shown scaled, keeping its shape.
+  void SetDrawToViewport(bool on) override { drawToViewport_ = on; }
+  // The size of the last frame's off-screen target.
+  int targetWidth() const { return targetWidth_; }
+  int targetHeight() const { return targetHeight_; }
 
   // Buffers held for meshes and textures (for tests of the caches).
   std::size_t cachedMeshes() const { return meshes_.size(); }
@@ -55,12 +76,8 @@ class GlBackend : public RenderBackend {
     unsigned texture = 0;
     std::uint64_t lastFrame = 0;
   };
-  struct Program {
-    unsigned id = 0;
-    std::map<std::string, int, std::less<>> uniforms;
-    int Uniform(const char* name);
-  };
 
+  void CreateFixed();
   void EnsureTarget(int width, int height);
   GpuMesh& MeshFor(const std::shared_ptr<const Mesh>& mesh);
   unsigned TextureFor(const std::shared_ptr<const Sprite>& sprite);
@@ -72,7 +89,7 @@ class GlBackend : public RenderBackend {
   void Present(const RenderFrame& frame, int viewportWidth, int viewportHeight);
   void Collect();
 
-  Program meshProgram_, skyProgram_, quadProgram_;
+  GlPrograms programs_;
   unsigned emptyVao_ = 0;
   unsigned instanceVbo_ = 0;
   unsigned quadVao_ = 0, quadVbo_ = 0;
@@ -94,6 +111,8 @@ class GlBackend : public RenderBackend {
   std::uint64_t meshUploads_ = 0;
   int drawCalls_ = 0;
   bool drawn_ = false;
+  bool lost_ = false;
+  bool drawToViewport_ = false;
 };
 
 }  // namespace engine

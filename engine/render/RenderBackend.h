@@ -22,6 +22,11 @@ class RenderBackend {
   // The last frame's pixels at the game's resolution, rows top to bottom; nothing when the
   // backend keeps no pixels.
   virtual std::optional<Sprite> ReadPixels() = 0;
+  // The GPU's context was lost, with everything it held; it is back (current, and empty).
+  virtual void ContextLost() {}
+  virtual void ContextRestored() {}
+  // Whether frames are drawn at the viewport's resolution, filling it (GlBackend says how).
+  virtual void SetDrawToViewport(bool /*on*/) {}
 };
 
 class HeadlessBackend : public RenderBackend {

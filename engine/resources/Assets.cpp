@@ -3,6 +3,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <bit>
 #include <cstring>
 #include <fstream>
 
@@ -154,8 +155,13 @@ SoundClip DecodeWav(const std::vector<std::uint8_t>& bytes, const std::string& f
   clip.sampleRate = rate;
   if (format == 1 && bits == 16) {
     clip.samples.resize(dataSize / 2);
-    for (std::size_t i = 0; i < clip.samples.size(); ++i)
-      clip.samples[i] = static_cast<std::int16_t>(ReadU16(data + 2 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+      // The file's order is the machine's: one copy instead of a loop over every sample.
+      std::memcpy(clip.samples.data(), data, clip.samples.size() * 2);
+    } else {
+      for (std::size_t i = 0; i < clip.samples.size(); ++i)
+        clip.samples[i] = static_cast<std::int16_t>(ReadU16(data + 2 * i));
+    }
   } else if (format == 1 && bits == 8) {
     clip.samples.resize(dataSize);
     for (std::size_t i = 0; i < dataSize; ++i)

@@ -1,5 +1,7 @@
 #include "engine/resources/Content.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <new>
 
@@ -87,7 +89,10 @@ std::string Content::ReadFileText(const std::filesystem::path& file) const {
 
 std::vector<std::uint8_t> Content::ReadFileData(const std::filesystem::path& file) const {
   const std::string text = ReadFileText(file);
-  return {text.begin(), text.end()};
+  std::vector<std::uint8_t> data(text.size());
+  if (!text.empty())
+    std::memcpy(data.data(), text.data(), text.size());  // a copy by bytes cost 4 ms of start-up
+  return data;
 }
 
 nlohmann::json Content::ReadJson(const std::filesystem::path& file) const {

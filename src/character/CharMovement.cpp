@@ -112,38 +112,20 @@ bool CharMovement::Contains(const std::vector<Direction>& list, Direction dir) c
   return std::find(list.begin(), list.end(), dir) != list.end();
 }
 
-// Mouse and touch are both served; a release the platform reports both ways finds no
-// displacement the second time, because the check resets the start position.
+// Mouse and touch are both served, each stroke from where it came down to where it lifted, timed
+// by its events: a flick inside one frame counts as much as one over several.
 void CharMovement::ProcessTouch() {
-  const engine::Input& input = engine().GetModule<engine::Input>();
-  if (input.GetMouseButtonDown(0)) Press(input.mousePosition());
-  if (input.GetMouseButtonUp(0)) Release(input.mousePosition());
-  for (const engine::Touch& touch : input.touches()) {
-    if (touch.phase == engine::TouchPhase::Began) Press(touch.position);
-    if (touch.phase == engine::TouchPhase::Ended) Release(touch.position);
-  }
+  for (const engine::Stroke& stroke : engine().GetModule<engine::Input>().strokes())
+    CheckSwipe(stroke);
 }
 
-void CharMovement::Press(engine::Vec2 position) {
-  fingerDown_ = position;
-  fingerUp_ = position;
-  fingerDownTime_ = engine().WallClockElapsed();
-}
-
-void CharMovement::Release(engine::Vec2 position) {
-  fingerDown_ = position;
-  fingerUpTime_ = engine().WallClockElapsed();
-  CheckSwipe();
-}
-
-void CharMovement::CheckSwipe() {
-  const float duration = static_cast<float>(fingerUpTime_ - fingerDownTime_);
+void CharMovement::CheckSwipe(const engine::Stroke& stroke) {
+  const float duration = static_cast<float>(stroke.duration());
   if (timeThreshold_ < duration) return;
-  const float dx = fingerDown_.x - fingerUp_.x;
+  const float dx = stroke.to.x - stroke.from.x;
   if (std::fabs(dx) > swipeThreshold_) SwipePerformed(dx > 0.0f ? Direction::Right : Direction::Left);
-  const float dy = fingerDown_.y - fingerUp_.y;
+  const float dy = stroke.to.y - stroke.from.y;
   if (std::fabs(dy) > swipeThreshold_) SwipePerformed(dy > 0.0f ? Direction::Up : Direction::Down);
-  fingerUp_ = fingerDown_;
 }
 
 void CharMovement::SwipePerformed(Direction dir) {

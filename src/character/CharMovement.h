@@ -18,6 +18,7 @@
 namespace engine {
 class Object;
 class RigidBody;
+struct Stroke;
 }  // namespace engine
 
 class CharAnimator;
@@ -61,9 +62,7 @@ class CharMovement final : public engine::Component {
 
  private:
   void ProcessTouch();
-  void Press(engine::Vec2 position);
-  void Release(engine::Vec2 position);
-  void CheckSwipe();
+  void CheckSwipe(const engine::Stroke& stroke);
   void SwipePerformed(Direction dir);
   void Move(GameplayManager& gm);
   bool Contains(const std::vector<Direction>& list, Direction dir) const;
@@ -74,12 +73,6 @@ class CharMovement final : public engine::Component {
   engine::Handle<GameplayManager> sceneManager_;
   engine::Handle<engine::RigidBody> rigidbody_;
   engine::Handle<CharAnimator> animator_;
-  // The latest pointer position of the gesture, and where it started. The times are wall-clock
-  // seconds since the run began, not dates: their difference is the gesture's duration exactly.
-  engine::Vec2 fingerDown_{0.0f};
-  double fingerDownTime_ = 0.0;
-  engine::Vec2 fingerUp_{0.0f};
-  double fingerUpTime_ = 0.0;
   engine::Handle<engine::Object> moveController_;
   Direction moveDirection_ = Direction::Idle;
   std::vector<Direction> suitableDirs_;

@@ -1,6 +1,6 @@
 #include "ui/LevelPath.h"
 
-#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "common/ResourceLoader.h"
@@ -56,18 +56,17 @@ bool LevelPath::InitLevelsSection(int level, Callback onShown) {
 
   const int r = level % LevelCount;
   const int p = r != 0 ? r : LevelCount;
-  const int z = r == 0 ? 1 : 0;
-  // In single precision, as the path has always been laid out; equal to 5 * floor((L - 1) / 5).
-  const float chunks = std::floor(static_cast<float>(level - z) / static_cast<float>(LevelCount));
-  const int s = static_cast<int>(
-      std::lround((chunks + 1.0f) * static_cast<float>(LevelCount) - static_cast<float>(LevelCount)));
+  // The chunk's first level less one, 5 * floor((L - 1) / 5), in whole numbers: single precision
+  // gave the same up to 2^24 and the wrong chunk past it, and the chunk of the last storable level
+  // runs past what an int holds, so the boxes count in 64 bits.
+  const std::int64_t s = std::int64_t{LevelCount} * ((std::int64_t{level} - 1) / LevelCount);
   int completed = 0;
 
   for (int b = 1; b <= LevelCount; ++b) {
     engine::Object& box = Part(section, BoxName(b));
     engine::Image& image = ImageOn(box);
     engine::Text& label = BoxLabel(box);
-    const int n = s + b;
+    const std::int64_t n = s + b;
     label.SetText(std::to_string(n));
     FadeTo(tweens, image, 1.0f, LevelsAnimDuration);
     FadeTo(tweens, label, 1.0f, LevelsAnimDuration);

@@ -396,6 +396,39 @@ TEST(CommandLine, TheWindowOpensUnderAVirtualDisplay) {
   EXPECT_GE(j["seconds"].get<double>(), 1.0);
 }
 
+// The window's, OpenGL's and sound's libraries are opened when first wanted: a headless run maps
+// none of them, and one that draws a screenshot opens the window's and OpenGL's (the loader says
+// which files it maps under LD_DEBUG).
+TEST(CommandLine, OnlyWhatARunUsesIsLoaded) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool window, gl;
+  };
+  const std::vector<Case> cases = {
+      {"a headless run", {"--headless", "--seconds", "0.1"}, false, false},
+      {"a headless screenshot", {"--headless", "--seconds", "0.1", "--screenshot", "shot.png"}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir("libraries");
+    ProcessOptions o = DisplayLibrariesAllowedToLeak();
+    o.setEnv["LD_DEBUG"] = "files";
+    std::vector<std::string> args = c.args;
+    if (args.back() == "shot.png") args.back() = dir / "shot.png";
+    args.insert(args.end(), {"--data-dir", dir / "data"});
+    const auto r = RunGame(args, o);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto maps = [&](const char* file) {
+      return r.err.find(std::string("file=") + file) != std::string::npos;
+    };
+    EXPECT_EQ(maps("libSDL2-2.0.so.0"), c.window);
+    EXPECT_EQ(maps("libX11.so.6"), c.window);
+    EXPECT_EQ(maps("libepoxy.so.0"), c.gl);
+    EXPECT_FALSE(maps("libopenal.so.1"));  // a headless run plays no sound
+  }
+}
+
 TEST(CommandLine, AHeadlessRunTakesAScreenshot) {
   TempDir dir("shot");
   const std::string shot = dir / "shot.png";

@@ -301,6 +301,28 @@ engine::Sprite Rewarded() {
   return pic.ToSprite("rewarded");
 }
 
+// The browser build's app icon, drawn at `size` pixels square from a 512-pixel design: the roll on
+// a plank of the bridge under a clear sky. It fills the square, and what matters stays within the
+// middle circle of four fifths of its width, which every launcher's mask leaves whole.
+engine::Sprite AppIcon(int size) {
+  Picture pic(size, size);
+  const float k = static_cast<float>(size) / 512.0f;
+  auto at = [k](Shape s) { return [s, k](P p) { return s({p.x / k, p.y / k}) * k; }; };
+  pic.FillWith(at(RoundRect(256, 256, 260, 260, 0)),
+               Vertical({0.47f, 0.77f, 1.0f, 1.0f}, {0.18f, 0.42f, 0.82f, 1.0f}, static_cast<float>(size)));
+  const Rgba wood{0.62f, 0.36f, 0.16f, 1.0f};
+  const Rgba woodDark{0.42f, 0.22f, 0.09f, 1.0f};
+  pic.Fill(at(RoundRect(256, 372, 150, 30, 14)), woodDark);
+  pic.Fill(at(RoundRect(256, 364, 150, 26, 12)), wood);
+  for (float x : {186.0f, 256.0f, 326.0f})
+    pic.Fill(at(RoundRect(x, 364, 3, 24, 1)), woodDark);
+  pic.Fill(at(Circle(256, 236, 104)), DarkGold);
+  pic.FillWith(at(Circle(256, 228, 98)), Vertical(PaleGold, Gold, static_cast<float>(size)));
+  pic.Fill(at(Ring(Circle(256, 230, 68), 7)), WithAlpha(DarkGold, 0.8f));
+  pic.Fill(at(Capsule({214, 176}, {236, 162}, 9)), WithAlpha(White, 0.7f));
+  return pic.ToSprite("icon");
+}
+
 struct Output {
   const char* name;
   std::function<engine::Sprite()> make;
@@ -341,9 +363,14 @@ int main(int argc, char** argv) {
       {"rewarded", Rewarded},
   };
   const std::filesystem::path folder = std::filesystem::path(argv[1]) / "Canvas";
+  // The browser's app icons (its manifest's), beside the interface's sprites.
+  const std::filesystem::path icons = std::filesystem::path(argv[1]) / "Icons";
   try {
     for (const Output& o : outputs)
       engine::WritePng(folder / (std::string(o.name) + ".png"), o.make());
+    std::filesystem::create_directories(icons);
+    for (int size : {192, 512})
+      engine::WritePng(icons / ("icon-" + std::to_string(size) + ".png"), AppIcon(size));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sprites: %s\n", e.what());
     return 1;

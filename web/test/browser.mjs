@@ -17,7 +17,7 @@ export const Content = join(here, '../../content');
 // Why the browser cannot run here, or null.
 export function whyNoBrowser(site) {
   if (!existsSync(ChromiumPath)) return `no Chromium at ${ChromiumPath} (scripts/install-web-deps.sh installs it)`;
-  if (!existsSync(join(site, 'rollbridge.wasm'))) return `no web build in ${site} (make web)`;
+  if (!existsSync(join(site, 'site.json'))) return `no web build in ${site} (make web)`;
   return null;
 }
 
@@ -35,9 +35,10 @@ export async function startBrowser(site, { width = 540, height = 960, scale = 1 
     executablePath: ChromiumPath, headless: true, args, userDataDir: profile,
     defaultViewport: { width, height, deviceScaleFactor: scale, hasTouch: true, isMobile: false },
   });
-  const { server, url } = await serve(site);
+  const served = await serve(site);
+  const { server, url } = served;
   return {
-    browser, url,
+    browser, url, served,
     async close() {
       await browser.close();
       server.close();
@@ -47,8 +48,10 @@ export async function startBrowser(site, { width = 540, height = 960, scale = 1 
 }
 
 // Opens the page and gathers every console error and page error into `errors`.
-// `screen` may set the viewport (puppeteer's) and the safe-area insets (CSS pixels) first, and
-// name a browser context of its own (a profile with its own IndexedDB).
+// `screen` may set the viewport (puppeteer's) and the safe-area insets (CSS pixels) first, name a
+// browser context of its own (a profile with its own IndexedDB), ask a game that drives itself to
+// run its steady frames ahead of real time (`ahead: true`, docs/web.md), and run a script of its
+// own in the page before the page's (`beforePage`).
 export async function openGame(session, query = '', errors = [], screen = {}) {
   const page = await (screen.context || session.browser).newPage();
   if (screen.viewport) await page.setViewport(screen.viewport);
@@ -61,6 +64,12 @@ export async function openGame(session, query = '', errors = [], screen = {}) {
   });
   page.on('pageerror', (e) => errors.push(`page: ${e.message}`));
   page.on('requestfailed', (r) => errors.push(`request: ${r.url()} ${r.failure()?.errorText}`));
+  if (screen.ahead) {
+    await page.evaluateOnNewDocument(() => {
+      window.engineTest = { ahead: true };
+    });
+  }
+  if (screen.beforePage) await page.evaluateOnNewDocument(screen.beforePage);
   await page.evaluateOnNewDocument(() => {
     window.__events = [];
     window.addEventListener('rollbridge', (e) => window.__events.push(e.detail));
@@ -94,20 +103,17 @@ export function nextFrame(page) {
   return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
 }
 
-// A horizontal touch swipe through the DevTools protocol, from x0 to x1 at height y (CSS pixels).
-// The finger comes down in one frame and has moved and lifted by the next: the quickest swipe a
-// frame can tell, since the page's frames are slow in software WebGL and a swipe must be over
-// within 0.3 s.
-// `afterDown` runs once the finger is down (a held game is let go there).
-export async function swipe(page, x0, x1, y, afterDown = async () => {}) {
+// A horizontal touch swipe through the DevTools protocol, from x0 to x1 at height y (CSS pixels): a
+// flick of 0.1 s by its events' own times (the protocol takes its time to deliver each event, a
+// player's finger does not), the finger's touch-down, move and lift sent one after the other.
+// `beforeSwipe` runs first (a held game is let go there).
+export async function swipe(page, x0, x1, y, beforeSwipe = async () => {}) {
   const client = await page.createCDPSession();
   const point = (x) => [{ x, y, id: 1, radiusX: 1, radiusY: 1, force: 1 }];
-  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(x0) });
-  await afterDown();
-  await nextFrame(page);
-  await Promise.all([
-    client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(x1) }),
-    client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }),
-  ]);
+  await beforeSwipe();
+  const t0 = Date.now() / 1000 - 0.2;
+  await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(x0), timestamp: t0 });
+  await client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(x1), timestamp: t0 + 0.05 });
+  await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [], timestamp: t0 + 0.1 });
   await client.detach();
 }

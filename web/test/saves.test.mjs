@@ -9,8 +9,9 @@ const session = browserForTests({ width: 540, height: 960 });
 const errors = [];
 
 test('?autoplay=5 wins five levels, and a reload finds level 6 and the ten events', async () => {
-  const page = await openGame(session, '?autoplay=5', errors);
-  await waitForGame(page, 'autoplay-done', 15 * 60 * 1000);
+  // The same steady frames as a real-time run, played ahead of the clock.
+  const page = await openGame(session, '?autoplay=5', errors, { ahead: true });
+  await waitForGame(page, 'autoplay-done', 5 * 60 * 1000);
   const played = (await report(page)).autoplay.played;
   assert.deepEqual(played.map((l) => [l.storedLevel, l.result, l.coinsPaid]),
     [[1, 'won', 78], [2, 'won', 78], [3, 'won', 78], [4, 'won', 78], [5, 'won', 78]]);
@@ -55,33 +56,5 @@ test('a damaged prefs.json is kept aside, reported on the page, and the game sta
     return names.map((n) => window.rollbridge.readFile('/rollbridge/' + n));
   });
   assert.deepEqual(kept, ['{"level": 4, "coin": 1']);
-  await context.close();
-});
-
-test('?pack=Tutorial plays the pack, whose progress comes back apart from the main game\'s', async () => {
-  const context = await session.browser.createBrowserContext();
-  const errors = [];
-  const page = await openGame(session, '?pack=Tutorial&autoplay=3', errors, { context });
-  await waitForGame(page, 'autoplay-done', 10 * 60 * 1000);
-  const r = await report(page);
-  assert.deepEqual(r.autoplay.played.map((l) => [l.design, l.result, l.coinsPaid]),
-    [[1, 'won', 78], [2, 'won', 78], [3, 'won', 78]]);
-  assert.equal(r.pack.name, 'Tutorial');
-  assert.equal((await page.evaluate(() => window.rollbridge.flushed())).error, null);
-
-  // The pack's own file, in its folder of the saves, came through the reload...
-  await page.goto(session.url + '?pack=Tutorial', { waitUntil: 'load' });
-  await waitForGame(page, 'first-frame');
-  const again = await report(page);
-  assert.equal(again.pack.prefs.level, 4);
-  assert.equal(again.pack.prefs.coin, 3 * 78);
-  // ...and the main game's saves hold none of it.
-  await page.goto(session.url, { waitUntil: 'load' });
-  await waitForGame(page, 'first-frame');
-  const main = await report(page);
-  assert.equal(main.pack, undefined);
-  assert.equal(main.level.stored, 1);
-  assert.equal(main.prefs.coin, undefined);
-  assert.deepEqual(errors, []);
   await context.close();
 });

@@ -21,10 +21,16 @@ export function browserForTests(size) {
 export async function storePrefs(session, query, text, errors, screen = {}) {
   const first = await openGame(session, query, errors, screen);
   await waitForGame(first, 'finished');
-  await first.evaluate(async (prefs) => {
+  await writePrefs(first, text);
+  await first.close();
+}
+
+// Writes `text` as the saves' prefs.json, as the game does, and resolves with the saves' state once
+// IndexedDB holds it (at once, unflushed, in a tab that does not save).
+export function writePrefs(page, text) {
+  return page.evaluate(async (prefs) => {
     window.Module.FS.writeFile('/rollbridge/prefs.json', prefs);
     window.Module.engineStorage.changed();
-    await window.rollbridge.flushed();
+    return window.rollbridge.flushed();
   }, text);
-  await first.close();
 }

@@ -85,6 +85,13 @@ Vec2 SdlWindow::ToGamePixels(float windowX, float windowY, const Screen& screen)
 
 bool SdlWindow::PumpEvents(Input& input, const Screen& screen) {
   bool open = true;
+  // When each event happened on the input's clock, from SDL's stamp (milliseconds since SDL
+  // started): a swipe lasts as long as the finger took, not as long as the frames that carried it.
+  const double now = input.Now();
+  const Uint32 ticks = SDL_GetTicks();
+  const auto when = [&](Uint32 stamp) {
+    return now - static_cast<double>(ticks - std::min(ticks, stamp)) / 1000.0;
+  };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -98,15 +105,16 @@ bool SdlWindow::PumpEvents(Input& input, const Screen& screen) {
             e.button.button == SDL_BUTTON_LEFT ? 0 : (e.button.button == SDL_BUTTON_RIGHT ? 1 : 2);
         const Vec2 p = ToGamePixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y), screen);
         if (e.type == SDL_MOUSEBUTTONDOWN) {
-          input.PressMouse(button, p);
+          input.PressMouse(button, p, when(e.button.timestamp));
         } else {
-          input.ReleaseMouse(button, p);
+          input.ReleaseMouse(button, p, when(e.button.timestamp));
         }
         break;
       }
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        input.MoveMouse(ToGamePixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), screen));
+        input.MoveMouse(ToGamePixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), screen),
+                        when(e.motion.timestamp));
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
@@ -116,7 +124,7 @@ bool SdlWindow::PumpEvents(Input& input, const Screen& screen) {
         const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                  : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                           : TouchPhase::Moved;
-        input.TouchEvent(static_cast<int>(e.tfinger.fingerId), phase, p);
+        input.TouchEvent(static_cast<int>(e.tfinger.fingerId), phase, p, when(e.tfinger.timestamp));
         break;
       }
       case SDL_KEYDOWN:

@@ -9,6 +9,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -22,7 +23,9 @@
 #include "engine/app/web/WebSync.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/render/GlBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/storage/UtcTime.h"
 
 namespace engine {
 
@@ -37,6 +40,24 @@ constexpr double SteadyFrame = 1.0 / 60.0;
 // A frame's real time never counts for more than this: a tab that comes back, or a long stall,
 // must not make the game jump.
 constexpr double LongestFrame = 0.1;
+// A test page that runs ahead (docs/web.md) plays steady frames for this long in each animation
+// frame, however little real time has passed: the same frames, sooner.
+constexpr double AheadBudgetMs = 30.0;
+
+// NOLINTBEGIN(cppcoreguidelines-pro-type-vararg,hicpp-vararg): EM_ASM's calling convention.
+// Eight hex digits from the browser's random source.
+std::string TabNonce() {
+  const auto n =
+      static_cast<unsigned>(EM_ASM_INT({ return crypto.getRandomValues(new Uint32Array(1))[0] | 0; }));
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", n);
+  return text;
+}
+
+bool TestRunsAhead() {
+  return EM_ASM_INT({ return window.engineTest && window.engineTest.ahead ? 1 : 0; }) != 0;
+}
+// NOLINTEND(cppcoreguidelines-pro-type-vararg,hicpp-vararg)
 
 // NOLINTBEGIN(cppcoreguidelines-pro-type-vararg,hicpp-vararg): EM_ASM's calling convention.
 void TellPage(const char* event) {
@@ -54,6 +75,7 @@ class WebRun {
 
   void Start() {
     steady_ = core_.DrivesItself();
+    ahead_ = steady_ && TestRunsAhead();
     std::function<double()> clock;
     if (steady_) {
       // Its clock follows the game's from the page's start, as a headless run's does.
@@ -65,6 +87,9 @@ class WebRun {
     core_.CreateEngine(std::move(clock));
     canvas_ = std::make_unique<WebCanvas>("#canvas");
     core_.Install(true);
+    // The canvas has the game screen's shape and a drawing buffer in the screen's own pixels: the
+    // frame is drawn in those (sharp at 3x), filling whatever buffer the browser granted.
+    core_.engine().GetModule<Renderer>().backend().SetDrawToViewport(true);
     sync_ = std::make_unique<WebSync>(core_.context().dataDir);
     core_.LoadScene();
   }
@@ -85,10 +110,30 @@ class WebRun {
       backlog_ -= steps * SteadyFrame;
       dt = SteadyFrame;
     }
-    for (int i = 0; i < steps; ++i) {
-      if (Step(dt, i == 0)) break;
+    if (ahead_) {
+      steps = 0;
+      do {
+        ++steps;
+        if (Step(dt, steps == 1)) break;
+      } while (emscripten_get_now() - now * 1000.0 < AheadBudgetMs);
+    } else {
+      for (int i = 0; i < steps; ++i) {
+        if (Step(dt, i == 0)) break;
+      }
     }
-    if (steps > 0) engine.GetModule<Renderer>().Render(canvas_->drawableWidth(), canvas_->drawableHeight());
+    Renderer& renderer = engine.GetModule<Renderer>();
+    // A lost context leaves the game running and the screen as the browser left it; once restored,
+    // what the GPU held is made again and drawing goes on.
+    if (canvas_->TakeRestored()) {
+      renderer.backend().ContextRestored();
+      TellPage("context-restored");
+    } else if (canvas_->contextLost() && !lostTold_) {
+      renderer.backend().ContextLost();
+      TellPage("context-lost");
+    }
+    lostTold_ = canvas_->contextLost();
+    if (steps > 0 && !canvas_->contextLost())
+      renderer.Render(canvas_->drawableWidth(), canvas_->drawableHeight());
     if (core_.frames() > 0 && !firstTold_) {
       firstTold_ = true;
       TellPage("first-frame");
@@ -126,6 +171,8 @@ class WebRun {
     Renderer& renderer = engine.GetModule<Renderer>();
     r["drawCalls"] = renderer.drawCalls();
     r["screen"] = {engine.screen().width, engine.screen().height};
+    if (const auto* gl = dynamic_cast<const GlBackend*>(&renderer.backend()))
+      r["drawn"] = {gl->targetWidth(), gl->targetHeight()};
     r["texts"] = nlohmann::json::array();
     for (const CanvasDraw& d : renderer.lastFrame().canvas) {
       if (d.kind != "Text") continue;
@@ -168,6 +215,8 @@ class WebRun {
   AppCore core_;
   std::unique_ptr<WebSync> sync_;
   bool steady_ = false;
+  bool ahead_ = false;
+  bool lostTold_ = false;
   double backlog_ = 0;
   double last_ = -1;
   double workMs_ = 0;
@@ -216,6 +265,8 @@ int RunApp(int argc, char** argv, const GameDescription& game) {
   context.contentDir = "/content";
   context.dataDir = "/" + game.dataFolder;
   context.lockFile = game.dataFolder + ".lock";
+  // Every tab is process 42 to the program: the session is told apart by a random part instead.
+  context.sessionId = CompactUtc(emscripten_date_now() / 1000.0) + "-" + TabNonce();
   try {
     theRun = new WebRun(game, context);  // NOLINT(cppcoreguidelines-owning-memory): lives as long as the page
     theRun->Start();

@@ -54,6 +54,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
   p.id = EngineButton(e->button);
   p.clientX = static_cast<double>(e->clientX);
   p.clientY = static_cast<double>(e->clientY);
+  p.timestamp = e->timestamp;
   canvas->Queue(std::move(p));
   // Presses on the canvas are the game's (no text selection, no drag); moves and releases are
   // watched on the whole window so that a drag ending off the canvas still ends.
@@ -75,6 +76,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
     p.phase = phase;
     p.clientX = static_cast<double>(t.clientX);
     p.clientY = static_cast<double>(t.clientY);
+    p.timestamp = e->timestamp;
     canvas->Queue(std::move(p));
   }
   // Taken from the page: no scrolling, no pinch zoom, no mouse events made up from the touch.
@@ -89,6 +91,16 @@ EM_BOOL OnKey(int /*type*/, const EmscriptenKeyboardEvent* e, void* user) {
   p.kind = WebCanvas::Kind::Key;
   p.key = std::move(name);
   static_cast<WebCanvas*>(user)->Queue(std::move(p));
+  return EM_TRUE;
+}
+
+EM_BOOL OnContextLost(int /*type*/, const void* /*reserved*/, void* user) {
+  static_cast<WebCanvas*>(user)->SetContextLost(true);
+  return EM_TRUE;  // asks the browser to restore it
+}
+
+EM_BOOL OnContextRestored(int /*type*/, const void* /*reserved*/, void* user) {
+  static_cast<WebCanvas*>(user)->SetContextLost(false);
   return EM_TRUE;
 }
 
@@ -133,12 +145,26 @@ WebCanvas::WebCanvas(std::string selector) : selector_(std::move(selector)) {
   emscripten_set_touchend_callback(c, this, EM_TRUE, OnTouch);
   emscripten_set_touchcancel_callback(c, this, EM_TRUE, OnTouch);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+  emscripten_set_webglcontextlost_callback(c, this, EM_TRUE, OnContextLost);
+  emscripten_set_webglcontextrestored_callback(c, this, EM_TRUE, OnContextRestored);
   FitToPage();
 }
 
 WebCanvas::~WebCanvas() {
   emscripten_html5_remove_all_event_listeners();
   if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+void WebCanvas::SetContextLost(bool lost) {
+  if (!lost && lost_) restored_ = true;
+  lost_ = lost;
+}
+
+bool WebCanvas::TakeRestored() {
+  if (!restored_) return false;
+  restored_ = false;
+  emscripten_webgl_make_context_current(context_);
+  return true;
 }
 
 void WebCanvas::FitToPage() {
@@ -150,14 +176,24 @@ void WebCanvas::FitToPage() {
   const double ratio = CanvasRect(c, 4);
   const int w = std::max(1, static_cast<int>(std::lround(cssWidth_ * ratio)));
   const int h = std::max(1, static_cast<int>(std::lround(cssHeight_ * ratio)));
-  if (w != drawableWidth_ || h != drawableHeight_) {
+  if (w != askedWidth_ || h != askedHeight_) {
     emscripten_set_canvas_element_size(c, w, h);
-    drawableWidth_ = w;
-    drawableHeight_ = h;
+    askedWidth_ = w;
+    askedHeight_ = h;
+    // A browser may grant less than asked (it caps a buffer's size): what is drawn goes to that.
+    int gw = 0, gh = 0;
+    emscripten_webgl_get_drawing_buffer_size(context_, &gw, &gh);
+    drawableWidth_ = gw > 0 ? gw : w;
+    drawableHeight_ = gh > 0 ? gh : h;
   }
 }
 
 void WebCanvas::DrainEvents(Input& input, const Screen& screen) {
+  // When each event happened on the input's clock: as long ago as the browser stamped it, so that a
+  // swipe lasts as long as the finger took, not as long as the frames that carried it.
+  const double now = input.Now();
+  const double pageNow = emscripten_get_now();
+  const auto when = [&](const Pending& p) { return now - std::max(0.0, pageNow - p.timestamp) / 1000.0; };
   // The canvas shows the whole game screen (the page keeps its shape): scale, and turn y upwards.
   const auto toGame = [&](const Pending& p) {
     const double x = (p.clientX - left_) * screen.width / cssWidth_;
@@ -167,16 +203,16 @@ void WebCanvas::DrainEvents(Input& input, const Screen& screen) {
   for (const Pending& p : pending_) {
     switch (p.kind) {
       case Kind::MouseDown:
-        input.PressMouse(p.id, toGame(p));
+        input.PressMouse(p.id, toGame(p), when(p));
         break;
       case Kind::MouseUp:
-        input.ReleaseMouse(p.id, toGame(p));
+        input.ReleaseMouse(p.id, toGame(p), when(p));
         break;
       case Kind::MouseMove:
-        input.MoveMouse(toGame(p));
+        input.MoveMouse(toGame(p), when(p));
         break;
       case Kind::Touch:
-        input.TouchEvent(p.id, p.phase, toGame(p));
+        input.TouchEvent(p.id, p.phase, toGame(p), when(p));
         break;
       case Kind::Key:
         input.PressKey(p.key);

@@ -30,6 +30,12 @@ class WebCanvas {
   void FitToPage();
   // Feeds the events queued since the last call into `input`.
   void DrainEvents(Input& input, const Screen& screen);
+  // The WebGL context is lost (a phone short of memory drops it): nothing can be drawn until the
+  // browser restores it. TakeRestored() answers once, after a restore, with the context current
+  // again: what the GPU held must then be made again.
+  bool contextLost() const { return lost_; }
+  bool TakeRestored();
+  void SetContextLost(bool lost);
   int drawableWidth() const { return drawableWidth_; }
   int drawableHeight() const { return drawableHeight_; }
 
@@ -40,6 +46,7 @@ class WebCanvas {
     int id = 0;  // mouse button, or finger
     TouchPhase phase = TouchPhase::Began;
     double clientX = 0, clientY = 0;  // CSS pixels from the page's top left
+    double timestamp = 0;             // the event's, milliseconds on performance.now()'s clock
     std::string key;
   };
   void Queue(Pending event) { pending_.push_back(std::move(event)); }
@@ -48,7 +55,10 @@ class WebCanvas {
   std::string selector_;
   int context_ = 0;
   double left_ = 0, top_ = 0, cssWidth_ = 1, cssHeight_ = 1;
-  int drawableWidth_ = 1, drawableHeight_ = 1;
+  int askedWidth_ = 0, askedHeight_ = 0;        // the canvas's size in device pixels
+  int drawableWidth_ = 1, drawableHeight_ = 1;  // the drawing buffer the browser granted
+  bool lost_ = false;
+  bool restored_ = false;
   std::vector<Pending> pending_;
 };
 

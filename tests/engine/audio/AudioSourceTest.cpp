@@ -212,6 +212,33 @@ TEST_F(AudioSourceTest, OneShotsShareOnePoolAndNoneIsCutToMakeRoom) {
   EXPECT_EQ(audio.oneShotsSounding(), pool);
 }
 
+// A browser holds its sound until the first touch: one-shots of that time are not started and do
+// not fill the pool (they would never end), the own clip waits to be heard, and once the output
+// runs one-shots count again.
+TEST_F(AudioSourceTest, OneShotsWhileTheOutputIsHeldNeitherSoundNorFillThePool) {
+  auto& source = NewSource();
+  source.PlayOneShot(MakeClip("Before", 1.0));
+  ASSERT_EQ(audio.oneShotsSounding(), 1u);
+  backend.SetOutputRuns(false);
+  EXPECT_EQ(audio.oneShotsSounding(), 0u);
+  source.SetClip(MakeClip("Music", 0.5));
+  source.Play();
+  for (std::size_t i = 0; i < 2 * engine::Audio::OneShotVoices; ++i)
+    source.PlayOneShot(MakeClip("Held", 0.25));
+  Run(1.0);
+  EXPECT_EQ(audio.oneShotsSounding(), 0u);
+  EXPECT_TRUE(source.isPlaying());  // held where it was, not over
+  EXPECT_TRUE(backend.ended().empty());
+  EXPECT_EQ(errorText.str(), "");
+
+  backend.SetOutputRuns(true);
+  source.PlayOneShot(MakeClip("After", 0.25));
+  EXPECT_EQ(audio.oneShotsSounding(), 1u);
+  EXPECT_EQ(backend.SoundingOn(source).back().clip, "After");
+  for (const auto& p : backend.played())
+    EXPECT_NE(p.clip, "Held");
+}
+
 TEST_F(AudioSourceTest, StoppingDisablingDeactivatingOrDestroyingEndsEverySound) {
   struct Case {
     const char* what;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -332,6 +334,51 @@ TEST_F(SceneTest, MovedObjectsAreReportedOnce) {
   moved.clear();
   scene.TakeMoved(moved);
   EXPECT_TRUE(moved.empty());
+}
+
+// A component whose class asks that moves of its object be followed, as colliders do.
+struct Watcher : engine::Component {
+  static constexpr bool WatchesMoves = true;
+};
+
+// Readers of the moved list pass over branches that hold no watcher, so every change of the tree
+// must keep the counts true: a count too low would hide a collider's move.
+TEST_F(SceneTest, WatcherCountsFollowTheTreeThroughEveryChange) {
+  Object& a = scene.CreateObject("A");
+  Object& b = scene.CreateObject("B");
+  Object& c = scene.CreateObject("C", &a);
+  Object* placed = nullptr;
+  auto prototype = std::make_unique<Object>("Proto");
+  prototype->AddComponent<Watcher>();
+  prototype->AddDetachedChild(std::make_unique<Object>("Inner")).AddComponent<Watcher>();
+  prototype->AddComponent<Recorder>();
+  ASSERT_EQ(prototype->watchersBelow(), 2u);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    std::size_t a, b, c;
+  };
+  const std::vector<Change> changes = {
+      {"a watcher on C", [&] { c.AddComponent<Watcher>(); }, 1, 0, 1},
+      {"another component", [&] { c.AddComponent<Recorder>(); }, 1, 0, 1},
+      {"C moved under B", [&] { c.SetParent(&b); }, 0, 1, 1},
+      {"a watcher on B", [&] { b.AddComponent<Watcher>(); }, 0, 2, 1},
+      {"a copy placed under C", [&] { placed = &scene.Instantiate(*prototype, &c); }, 0, 4, 3},
+      {"C's watcher removed", [&] { c.RemoveComponent(*c.GetComponent<Watcher>()); }, 0, 4, 3},
+      {"the frame's end", [&] { scene.FlushDestroyed(); }, 0, 3, 2},
+      {"the copy moved to the top", [&] { placed->SetParent(nullptr); }, 0, 1, 0},
+      {"C moved back under A", [&] { c.SetParent(&a); }, 0, 1, 0},
+      {"the copy moved under A", [&] { placed->SetParent(&a); }, 2, 1, 0},
+      {"the copy destroyed", [&] { scene.Destroy(*placed); }, 0, 1, 0},
+  };
+  for (const Change& change : changes) {
+    change.apply();
+    EXPECT_EQ(a.watchersBelow(), change.a) << "A after " << change.what;
+    EXPECT_EQ(b.watchersBelow(), change.b) << "B after " << change.what;
+    EXPECT_EQ(c.watchersBelow(), change.c) << "C after " << change.what;
+  }
+  EXPECT_EQ(prototype->watchersBelow(), 2u);  // copies leave their prototype as it was
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Printers.h"
@@ -10,6 +11,7 @@ namespace {
 
 using engine::Input;
 using engine::InputEvent;
+using engine::Stroke;
 using engine::Touch;
 using engine::TouchPhase;
 using engine::Vec2;
@@ -223,6 +225,119 @@ TEST(Input, FrameEventsListWhatChangedSinceBeginFrame) {
   EXPECT_EQ(input.frameEvents(), expected);
   input.BeginFrame();
   EXPECT_TRUE(input.frameEvents().empty());
+}
+
+// A 300-pixel flick down the screen over 125 ms (down at 560, a move to 260, the lift there), fed
+// by touch and by mouse, its events split over frames three ways, at three frame rates: the
+// stroke runs from where it came down to where it lifted and lasts as long as its events say.
+TEST(Input, AStrokeRunsFromTouchDownToLiftWhateverTheFrames) {
+  enum class By { Touch, Mouse };
+  enum class Split { OneFrame, DownAndMoveThenLift, EachItsOwnFrame };
+  const struct {
+    By by;
+    Split split;
+    int framesPerSecond;
+  } cases[] = {
+      {By::Touch, Split::OneFrame, 60},
+      {By::Touch, Split::DownAndMoveThenLift, 60},
+      {By::Touch, Split::EachItsOwnFrame, 60},
+      {By::Touch, Split::OneFrame, 30},
+      {By::Touch, Split::DownAndMoveThenLift, 30},
+      {By::Touch, Split::EachItsOwnFrame, 30},
+      {By::Touch, Split::OneFrame, 10},
+      {By::Touch, Split::DownAndMoveThenLift, 10},
+      {By::Touch, Split::EachItsOwnFrame, 10},
+      {By::Mouse, Split::OneFrame, 60},
+      {By::Mouse, Split::DownAndMoveThenLift, 30},
+      {By::Mouse, Split::EachItsOwnFrame, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.by == By::Touch ? "touch" : "mouse") + ", split " +
+                 std::to_string(static_cast<int>(c.split)) + ", " + std::to_string(c.framesPerSecond) +
+                 " fps");
+    const double start = 2.0;
+    const std::vector<InputEvent> flick =
+        c.by == By::Touch
+            ? std::vector<InputEvent>{InputEvent::TouchAt(4, TouchPhase::Began, {360, 560}, start),
+                                      InputEvent::TouchAt(4, TouchPhase::Moved, {360, 260}, start + 0.0625),
+                                      InputEvent::TouchAt(4, TouchPhase::Ended, {360, 260}, start + 0.125)}
+            : std::vector<InputEvent>{InputEvent::MouseDown(0, {360, 560}, start),
+                                      InputEvent::MouseMove({360, 260}, start + 0.0625),
+                                      InputEvent::MouseUp(0, {360, 260}, start + 0.125)};
+    const std::vector<std::vector<InputEvent>> frames =
+        c.split == Split::OneFrame ? std::vector<std::vector<InputEvent>>{flick}
+        : c.split == Split::DownAndMoveThenLift
+            ? std::vector<std::vector<InputEvent>>{{flick[0], flick[1]}, {flick[2]}}
+            : std::vector<std::vector<InputEvent>>{{flick[0]}, {flick[1]}, {flick[2]}};
+    // The frames' own clock, which the timed events must not follow.
+    double frameStart = start;
+    Input input([&] { return frameStart; });
+    std::vector<Stroke> seen;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      input.BeginFrame();
+      for (const InputEvent& e : frames[f])
+        input.Apply(e);
+      if (f + 1 < frames.size()) {
+        EXPECT_TRUE(input.strokes().empty()) << "frame " << f;
+      }
+      seen.insert(seen.end(), input.strokes().begin(), input.strokes().end());
+      frameStart += 1.0 / c.framesPerSecond;
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].fingerId, c.by == By::Touch ? 4 : Stroke::MouseStroke);
+    EXPECT_EQ(seen[0].from, Vec2(360, 560));
+    EXPECT_EQ(seen[0].to, Vec2(360, 260));
+    EXPECT_EQ(seen[0].duration(), 0.125);
+    input.BeginFrame();
+    EXPECT_TRUE(input.strokes().empty());
+  }
+}
+
+// What ends a stroke and what does not; events without times of their own are timed by the clock
+// when they are fed.
+TEST(Input, StrokesEndOnlyOnALiftAfterATouchDown) {
+  using P = TouchPhase;
+  struct Case {
+    const char* name;
+    std::vector<std::vector<InputEvent>> frames;  // the clock reads 10, 11, 12, ... in them
+    std::vector<Stroke> last;                     // the strokes of the last frame
+  };
+  const Case cases[] = {
+      {"untimed events: the frames' clock",
+       {{InputEvent::TouchAt(0, P::Began, {1, 1})}, {}, {InputEvent::TouchAt(0, P::Ended, {1, 300})}},
+       {{0, {1, 1}, {1, 300}, 10.0, 12.0}}},
+      {"a cancelled touch is no stroke",
+       {{InputEvent::TouchAt(0, P::Began, {1, 1})}, {InputEvent::TouchAt(0, P::Canceled, {1, 300})}},
+       {}},
+      {"a lift whose touch-down came before the window saw it",
+       {{InputEvent::TouchAt(0, P::Moved, {1, 1})}, {InputEvent::TouchAt(0, P::Ended, {1, 300})}},
+       {}},
+      {"a release without its press, and other buttons",
+       {{InputEvent::MouseDown(1, {1, 1})},
+        {InputEvent::MouseUp(1, {1, 300}), InputEvent::MouseUp(0, {1, 300})}},
+       {}},
+      {"two fingers, each its own stroke, in the order they lift",
+       {{InputEvent::TouchAt(1, P::Began, {1, 1}), InputEvent::TouchAt(2, P::Began, {500, 500})},
+        {InputEvent::TouchAt(2, P::Ended, {200, 500}), InputEvent::TouchAt(1, P::Ended, {1, 300})}},
+       {{2, {500, 500}, {200, 500}, 10.0, 11.0}, {1, {1, 1}, {1, 300}, 10.0, 11.0}}},
+      {"a second touch-down of a finger whose lift was lost starts afresh",
+       {{InputEvent::TouchAt(0, P::Began, {1, 1})},
+        {InputEvent::TouchAt(0, P::Began, {50, 50})},
+        {InputEvent::TouchAt(0, P::Ended, {50, 400})}},
+       {{0, {50, 50}, {50, 400}, 11.0, 12.0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    double now = 10.0;
+    Input input([&] { return now; });
+    for (const auto& frame : c.frames) {
+      input.BeginFrame();
+      for (const auto& e : frame)
+        input.Apply(e);
+      now += 1.0;
+    }
+    EXPECT_EQ(input.strokes(), c.last);
+  }
 }
 
 }  // namespace

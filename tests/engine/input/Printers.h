@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/ReplayRecorder.h"
 #include "engine/input/Touch.h"
@@ -22,5 +23,9 @@ inline void PrintTo(const Touch& t, std::ostream* os) {
   static const char* const phases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
   *os << "{finger " << t.fingerId << " at (" << t.position.x << ", " << t.position.y << ") "
       << phases[static_cast<int>(t.phase)] << "}";
+}
+inline void PrintTo(const Stroke& s, std::ostream* os) {
+  *os << "{finger " << s.fingerId << " from (" << s.from.x << ", " << s.from.y << ") at " << s.startTime
+      << " to (" << s.to.x << ", " << s.to.y << ") at " << s.endTime << "}";
 }
 }  // namespace engine

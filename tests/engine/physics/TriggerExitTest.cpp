@@ -67,5 +67,44 @@ INSTANTIATE_TEST_SUITE_P(
                             Vec3(1.0f, 2.0f, 1.0f)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A level's cells go into the grid by the hundred and leave together or one by one; whatever is
+// left, a probe over a cell touches that cell and nothing else, and over an emptied place nothing.
+TEST_F(PhysicsTest, APartlyTakenDownLevelIsFoundCellByCell) {
+  constexpr int Side = 20;
+  std::vector<Object*> cells;
+  auto place = [&](int x, int z) {
+    Object& cell = Make("Cell", Vec3(static_cast<float>(x), 0.0f, static_cast<float>(z)));
+    Box(cell, Vec3(0.9f, 1.0f, 0.9f), true);
+    cells.push_back(&cell);
+  };
+  for (int x = 0; x < Side; ++x) {
+    for (int z = 0; z < Side; ++z)
+      place(x, z);
+  }
+  Object& controller = Make("Controller", Vec3(-5.0f, 0.0f, 0.0f));
+  Body(controller, true);
+  Object& probe = Make("Probe", Vec3(-5.0f, 0.0f, 0.0f), &controller);
+  Box(probe, Vec3(0.2f, 0.2f, 0.2f), true);
+  Step();
+
+  // All but the cells of one diagonal go, then cells come back where the rest of the first row stood.
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i % (Side + 1) != 0) scene.Destroy(*cells[i]);
+  }
+  scene.FlushDestroyed();
+  for (int z = 1; z < Side; ++z)
+    place(0, z);
+  auto standing = [&](int x, int z) { return x == z || (x == 0 && z > 0); };
+
+  for (int x = -1; x <= Side; ++x) {
+    for (int z = -1; z <= Side; ++z) {
+      controller.transform().SetPosition(Vec3(static_cast<float>(x), 0.0f, static_cast<float>(z)));
+      Step();
+      const bool inside = x >= 0 && z >= 0 && x < Side && z < Side;
+      EXPECT_EQ(Of(probe).triggers, inside && standing(x, z) ? 1 : 0) << "over " << x << ", " << z;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace physics_test

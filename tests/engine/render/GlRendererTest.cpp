@@ -333,6 +333,34 @@ TEST_F(GlRenderTest, ABuiltMeshIsUploadedAgainOnlyWhenItChanges) {
   EXPECT_EQ(gl.cachedMeshes(), held);  // the cube in, the built mesh out
 }
 
+// A lost context takes every GL object with it. Nothing is drawn while it is lost; once restored,
+// the backend makes its programs again and uploads the mesh and the atlas again, and the frame is
+// the one it drew before, pixel for pixel.
+TEST_F(GlRenderTest, ALostContextIsRebuiltAndDrawsTheSameFrameOnceRestored) {
+  AddCamera();
+  AddMesh("Box", {0, 0, 0}, MakeMaterial("Unlit", Color(1, 1, 0, 1)));
+  Load(CanvasRoot(json::array({Element(
+      "Coins", 40, 500, 280, 80,
+      json::array({{{"type", "Text"}, {"text", "1,234"}, {"fontSize", 40}, {"color", {1, 1, 1, 1}}}}))})));
+  auto& gl = static_cast<engine::GlBackend&>(renderer->backend());
+  const engine::Sprite before = Draw();
+  const auto meshes = gl.meshUploads(), atlas = gl.atlasUploads();
+  ASSERT_GT(CountColour(before, Color(1, 1, 1, 1), {40, 500, 280, 80}).inside, 300);
+
+  gl.ContextLost();
+  renderer->Render(0, 0);
+  EXPECT_EQ(renderer->drawCalls(), 0);
+  EXPECT_THROW(renderer->CapturePixels(), engine::Error);  // nothing kept while lost
+  EXPECT_EQ(gl.cachedMeshes(), 0u);
+
+  gl.ContextRestored();
+  const engine::Sprite after = Draw();
+  EXPECT_GT(gl.meshUploads(), meshes);
+  EXPECT_GT(gl.atlasUploads(), atlas);
+  ASSERT_EQ(after.rgba.size(), before.rgba.size());
+  EXPECT_TRUE(after.rgba == before.rgba) << "the restored frame differs from the one before";
+}
+
 TEST_F(GlRenderTest, TheGpuIssuesTheDrawCallsTheFrameCounts) {
   AddCamera();
   auto a = MakeMaterial("Toon", Color(1, 0, 0, 1));
@@ -384,6 +412,37 @@ TEST_F(GlRenderTest, TheFrameIsShownScaledIntoTheWindowKeepingItsShape) {
   EXPECT_EQ(at((w + shown) / 2 + 1, hgt / 2), 0);
   // The frame itself is still there to be read back at the game's resolution.
   EXPECT_EQ(renderer->CapturePixels().width, 360);
+}
+
+// Drawn to the viewport (the browser's canvas at a high-density screen's resolution, or whatever
+// smaller buffer the browser granted), the frame fills it in its own pixels: the same picture, the
+// interface laid out as ever, every part where it belongs.
+TEST_F(GlRenderTest, DrawnToTheViewportTheFrameFillsItAtItsResolution) {
+  settings->skyMaterial->SetColor("_Color1", Color(0, 0, 1, 1));
+  settings->skyMaterial->SetColor("_Color2", Color(0, 1, 0, 1));
+  Load(CanvasRoot(json::array({Element(
+      "Coins", 40, 500, 280, 80,
+      json::array({{{"type", "Text"}, {"text", "1,234"}, {"fontSize", 40}, {"color", {1, 1, 1, 1}}}}))})));
+  const engine::Sprite game = Draw();
+  renderer->backend().SetDrawToViewport(true);
+  const struct {
+    int width, height;  // the viewport: three times the frame, and a buffer of another shape
+  } cases[] = {{1080, 2340}, {900, 1300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    renderer->Render(c.width, c.height);
+    const engine::Sprite drawn = renderer->CapturePixels();
+    ASSERT_EQ(drawn.width, c.width);
+    ASSERT_EQ(drawn.height, c.height);
+    // The sky from its bottom colour to its top one over the whole height.
+    EXPECT_TRUE(ColorNear(PixelAt(drawn, c.width / 2, 0), Color(0, 0, 1, 1), 0.02f));
+    EXPECT_TRUE(ColorNear(PixelAt(drawn, c.width / 2, c.height - 1), Color(0, 1, 0, 1), 0.02f));
+    // The label where the game's layout puts it, scaled with the frame.
+    const float sx = static_cast<float>(c.width) / 360.0f, sy = static_cast<float>(c.height) / 780.0f;
+    const Count white = CountColour(drawn, Color(1, 1, 1, 1), {40 * sx, 500 * sy, 280 * sx, 80 * sy});
+    EXPECT_GT(white.inside, CountColour(game, Color(1, 1, 1, 1), {40, 500, 280, 80}).inside);
+    EXPECT_EQ(white.outside, 0);
+  }
 }
 
 }  // namespace

@@ -94,6 +94,28 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, SwipeGesture,
                                                        .travelling = Direction::Idle}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A flick whose touch-down, move and lift all reach the game in one frame (a slow phone) is a
+// swipe from where the finger came down; timed by its events, it is too slow when they say so.
+TEST_F(CharMovementTest, AFlickInsideOneFrameIsMeasuredFromItsTouchDown) {
+  const struct {
+    double seconds;
+    bool swipe;
+  } cases[] = {{0.1, true}, {0.31, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    RunScene fresh;
+    fresh.Build(Corridor());
+    const double t = fresh.engine().WallClockElapsed();
+    fresh.Frame([&](engine::Input& in) {
+      in.TouchEvent(0, engine::TouchPhase::Began, {360, 560}, t);
+      in.TouchEvent(0, engine::TouchPhase::Moved, {360, 860}, t + c.seconds / 2);
+      in.TouchEvent(0, engine::TouchPhase::Ended, {360, 860}, t + c.seconds);
+    });
+    EXPECT_EQ(fresh.gameplay().state == SceneState::InGame, c.swipe);
+    EXPECT_EQ(fresh.movement().moveDirection(), c.swipe ? Direction::Up : Direction::Idle);
+  }
+}
+
 // Gestures are timed on the wall clock, which in a headless run is 2026-01-01 plus the run's real
 // time. Eighteen frames of 1/60 s are the 0.3 s limit exactly, and a swipe, wherever they start;
 // nineteen are too slow.
