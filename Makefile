@@ -56,8 +56,12 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 # clang-tidy over the engine's and the game's sources with the repo's .clang-tidy; any finding fails.
+# clang-tidy cannot tell an accessor from an operation, so one kind is held here: a yes-or-no read
+# without arguments is spelled like its value, isAlive(), never IsAlive() (docs/conventions.md).
 tidy: configure
 	@bash -o pipefail -c "git ls-files 'engine/*.cpp' 'src/*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD_DIR) --quiet 2>&1 | sed '/warnings* generated\.$$/d'"
+	@if git grep -nE '\bbool ([A-Za-z0-9_]+::)?(Is|Has|Can)[A-Z][A-Za-z0-9]*\(\) const' -- 'engine/*.h' 'engine/*.cpp' 'src/*.h' 'src/*.cpp'; then \
+	  echo "a yes-or-no accessor is spelled like its value (isAlive(), not IsAlive()): docs/conventions.md"; exit 1; fi
 
 # Fails, naming the files, when a source is not as `make format` leaves it.
 format-check:

@@ -199,7 +199,7 @@ bool Animator::Fire(const AnimationClip& clip, double from, double to, bool incl
       } else {
         type.Invoke(*c, e.function);
       }
-      if (!self.IsAlive() || o.isDestroyed()) return false;
+      if (!self.isAlive() || o.isDestroyed()) return false;
     }
     if (!answered) {
       ReportOnce("OnTick", "no component of " + o.name() + " has the operation \"" + e.function +

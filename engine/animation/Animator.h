@@ -53,7 +53,7 @@ class Animator final : public Component {
   const std::string& currentState() const;
   // During a cross-fade, the state being faded to; else empty.
   const std::string& nextState() const;
-  bool IsInTransition() const { return next_ >= 0; }
+  bool isInTransition() const { return next_ >= 0; }
   // Seconds into the current state, and passes of its clip (1.5: halfway through the second).
   float stateTime() const { return static_cast<float>(time_); }
   float normalizedTime() const;

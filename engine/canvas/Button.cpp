@@ -11,7 +11,7 @@ Button::Button(const Button& other) : Component(other), interactable_(other.inte
   targetGraphic_.CopyFrom(other.targetGraphic_, other.hasOwner() ? &other.object() : nullptr);
 }
 
-bool Button::IsInteractable() const {
+bool Button::isInteractable() const {
   return interactable_ && isActiveAndEnabled() && CanvasGroup::Of(object()).interactable;
 }
 

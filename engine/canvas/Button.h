@@ -31,7 +31,7 @@ class Button final : public Component {
   void SetInteractable(bool on) { interactable_ = on; }
   // Whether a press would click it now: interactable, active and enabled, and no canvas group
   // above it turns interaction off.
-  bool IsInteractable() const;
+  bool isInteractable() const;
 
   Graphic* targetGraphic() const;
   void SetTargetGraphic(Graphic* graphic) { targetGraphic_.Set(graphic); }

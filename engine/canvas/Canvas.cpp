@@ -123,7 +123,7 @@ Button* Canvas::ButtonAt(Vec2 p) const {
   for (Object* o = RaycastAt(p); o != nullptr; o = o->parent()) {
     for (Button* b : o->GetComponents<Button>()) {
       // The first button up the tree takes the press, whether or not it can click now.
-      if (b->isActiveAndEnabled()) return b->IsInteractable() ? b : nullptr;
+      if (b->isActiveAndEnabled()) return b->isInteractable() ? b : nullptr;
     }
     if (o == &object()) break;
   }

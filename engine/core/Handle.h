@@ -48,7 +48,7 @@ class SlotTable {
 // Base of everything a handle can point at.
 class Tracked {
  public:
-  bool IsAlive() const { return trackedSlot_ != 0; }
+  bool isAlive() const { return trackedSlot_ != 0; }
 
  protected:
   Tracked() { trackedSlot_ = SlotTable::Get().Acquire(this, trackedGeneration_); }
@@ -95,8 +95,8 @@ class Handle {
     void* p = detail::SlotTable::Get().Lookup(index_, generation_);
     return p ? static_cast<T*>(static_cast<detail::Tracked*>(p)) : nullptr;
   }
-  bool IsAlive() const { return Get() != nullptr; }
-  explicit operator bool() const { return IsAlive(); }
+  bool isAlive() const { return Get() != nullptr; }
+  explicit operator bool() const { return isAlive(); }
   T* operator->() const { return &Checked(); }
   T& operator*() const { return Checked(); }
   T& Checked() const {

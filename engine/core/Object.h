@@ -167,6 +167,25 @@ class Object : public detail::Tracked {
       children_[i]->ForEachInTree(fn);
   }
 
+  // The searches of a subtree: the objects below this one (itself not), depth first, each before
+  // those below it, for which `match(object)` holds. Inactive objects are searched; a destroyed one
+  // is passed over with everything below it.
+  template <class Match>
+  Object* FindBelow(Match&& match) const {
+    for (const auto& ch : children_) {
+      if (ch->dead_) continue;
+      if (match(static_cast<const Object&>(*ch))) return ch;
+      if (Object* found = ch->FindBelow(match)) return found;
+    }
+    return nullptr;
+  }
+  template <class Match>
+  std::vector<Object*> FindAllBelow(Match&& match) const {
+    std::vector<Object*> out;
+    CollectBelow(match, out);
+    return out;
+  }
+
  private:
   friend class Scene;
   friend class ObjectList;
@@ -179,6 +198,14 @@ class Object : public detail::Tracked {
     }
     for (const auto& ch : children_)
       ch->CollectInChildren(out, includeInactive);
+  }
+  template <class Match>
+  void CollectBelow(Match& match, std::vector<Object*>& out) const {
+    for (const auto& ch : children_) {
+      if (ch->dead_) continue;
+      if (match(static_cast<const Object&>(*ch))) out.push_back(ch);
+      ch->CollectBelow(match, out);
+    }
   }
   std::unique_ptr<Object> DetachChild(Object& child);
   bool Satisfies(const ComponentRequirement& requirement) const;

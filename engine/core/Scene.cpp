@@ -319,7 +319,7 @@ void Scene::FlushDestroyed() {
     std::erase_if(tickList_, dead);
     std::erase_if(lateList_, dead);
     std::erase_if(pendingStarts_, dead);
-    std::erase_if(moved_, [](const Handle<Object>& h) { return !h.IsAlive(); });
+    std::erase_if(moved_, [](const Handle<Object>& h) { return !h.isAlive(); });
     for (Object* owner : componentOwnersToPurge_) {
       std::ptrdiff_t watchers = 0;
       std::erase_if(owner->components_, [&](const std::unique_ptr<Component>& c) {

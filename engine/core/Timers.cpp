@@ -49,7 +49,7 @@ void Timers::CancelAll(const Component& owner) {
 
 bool Timers::IsInvoking(const Component& owner, std::string_view name) const {
   return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) {
-    return !c.cancelled && c.ownerPtr == &owner && c.name == name && c.owner.IsAlive();
+    return !c.cancelled && c.ownerPtr == &owner && c.name == name && c.owner.isAlive();
   });
 }
 
@@ -146,7 +146,7 @@ void Timers::Advance() {
   if (!dooms_.empty()) {
     std::vector<Handle<Object>> doomed;
     std::erase_if(dooms_, [&](const Doom& d) {
-      if (!d.object.IsAlive()) return true;
+      if (!d.object.isAlive()) return true;
       if (d.due <= now + Slack) {
         doomed.push_back(d.object);
         return true;
@@ -167,7 +167,7 @@ void Timers::Advance() {
     std::vector<bool> finished(n, false);
     for (std::size_t i = 0; i < n; ++i) {
       Running& r = routines_[i];
-      if (!r.owner.IsAlive()) {
+      if (!r.owner.isAlive()) {
         finished[i] = true;
         continue;
       }

@@ -119,14 +119,14 @@ bool SequenceCore::Visit(Entry& e, double to, bool forward, bool fire) {
 bool SequenceCore::Apply(Entry& e, double local, bool forward) {
   TweenCore& t = *e.tween;
   // An entry whose target died, or that broke, is passed over; the rest of the timeline plays.
-  if (t.done() || !t.target.IsAlive()) return Live();
+  if (t.done() || !t.target.isAlive()) return Live();
   if (!t.started && !t.Begin()) return Live();
   const double before = e.local;
   e.local = local;
   t.position = local;
   if (!t.Guard("Write", [&] { t.Render(local); })) return Live();
   if (!Live()) return false;
-  if (!t.target.IsAlive()) return true;
+  if (!t.target.isAlive()) return true;
   t.CallUpdate();
   if (!Live()) return false;
   if (forward && local >= e.span && before < e.span) {

@@ -41,7 +41,7 @@ class Target {
 
   const void* key() const { return key_; }
   bool empty() const { return key_ == nullptr; }
-  bool IsAlive() const { return !tracked_ || life_.IsAlive(); }
+  bool isAlive() const { return !tracked_ || life_.isAlive(); }
   // The object or component whose name error reports carry; nullptr when dead or unknown.
   Object* object() const { return owner_ == Owner::Object ? static_cast<Object*>(life_.Get()) : nullptr; }
   Component* component() const {

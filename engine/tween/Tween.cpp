@@ -10,7 +10,7 @@ bool MakeFrom(detail::TweenCore& core, const T* value) {
   if (v == nullptr) return false;
   if (core.advanced || core.started || core.done()) throw Error("From: the tween is already running");
   if (!v->getter) throw Error("From: the tween has no getter to read the value it returns to");
-  if (!core.target.IsAlive()) return true;
+  if (!core.target.isAlive()) return true;
   const T back = v->getter();
   v->start = value ? *value : v->end;
   v->end = back;

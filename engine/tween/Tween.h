@@ -1,7 +1,7 @@
 #pragma once
 
 // Handles to running tweens. A handle is cheap to copy and safe to keep: once its tween has
-// finished or been stopped, its operations do nothing and IsActive() answers false.
+// finished or been stopped, its operations do nothing and isActive() answers false.
 //
 // Settings chain: tweens.LocalScale(t, 0.8f, 0.25f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
 // They may be changed until the tween first runs (its first update after creation).
@@ -22,9 +22,9 @@ class TweenControls {
 
   bool valid() const { return core_ != nullptr; }
   // Neither finished nor stopped (it may still be waiting for its delay).
-  bool IsActive() const { return core_ && !core_->done() && core_->target.IsAlive(); }
+  bool isActive() const { return core_ && !core_->done() && core_->target.isAlive(); }
   // Past its delay and running.
-  bool IsPlaying() const { return IsActive() && core_->started; }
+  bool isPlaying() const { return isActive() && core_->started; }
   // Seconds of one cycle, or of every cycle (infinite when endless); the delay is not counted.
   float Duration(bool includeLoops = false) const {
     if (!core_) return 0.0f;

@@ -17,14 +17,14 @@ void TweenCore::Step() {
   const bool ending = !endless() && position >= TotalDuration();
   if (!hasUpdate && !ending) return;  // a target that died while writing is noticed next frame
   // No callback runs for a target that the write (or the update callback) destroyed.
-  if (!target.IsAlive()) {
+  if (!target.isAlive()) {
     Drop();
     return;
   }
   if (hasUpdate) {
     CallUpdate();
     if (done()) return;
-    if (!target.IsAlive()) {
+    if (!target.isAlive()) {
       Drop();
       return;
     }
@@ -71,7 +71,7 @@ void TweenCore::Finish() {
 
 bool TweenCore::Complete() {
   if (done() || completing || endless() || parent != nullptr) return false;
-  if (!target.IsAlive()) {
+  if (!target.isAlive()) {
     Drop();
     return false;
   }
@@ -93,7 +93,7 @@ bool TweenCore::Kill() {
 
 bool TweenCore::Rewind() {
   if (done() || parent != nullptr) return false;
-  if (!target.IsAlive()) {
+  if (!target.isAlive()) {
     Drop();
     return false;
   }
@@ -103,7 +103,7 @@ bool TweenCore::Rewind() {
   if (started) {
     if (!Guard("Write", [&] { RenderStart(); })) return true;
     if (done()) return true;
-    if (!target.IsAlive()) {
+    if (!target.isAlive()) {
       Drop();
       return true;
     }

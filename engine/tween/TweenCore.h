@@ -90,7 +90,7 @@ class TweenCore {
     return duration * loops;
   }
   // Neither finished nor stopped, and its target lives.
-  bool Live() const { return phase != Phase::Done && target.IsAlive(); }
+  bool Live() const { return phase != Phase::Done && target.isAlive(); }
 
   // A top-level tween's step of the frame.
   void Advance(double dt);

@@ -145,7 +145,7 @@ void Tweens::Update() {
       ended = true;
       continue;
     }
-    if (!t->target.IsAlive()) {
+    if (!t->target.isAlive()) {
       t->Drop();
       ended = true;
       continue;
@@ -176,7 +176,7 @@ int Tweens::ForEach(const Match& match, bool newestFirst, const Op& op) {
   for (std::size_t k = 0; k < n; ++k) {
     detail::TweenCore* t = active_[newestFirst ? n - 1 - k : k].get();
     if (t->done() || t->parent != nullptr || !match(*t)) continue;
-    if (!t->target.IsAlive()) {
+    if (!t->target.isAlive()) {
       t->Drop();
       continue;
     }
@@ -241,20 +241,20 @@ int Tweens::KillAll() {
 bool Tweens::IsTweening(const Target& target) const {
   if (target.empty()) return false;
   return std::any_of(active_.begin(), active_.end(), [&](const auto& t) {
-    return !t->done() && t->parent == nullptr && t->target == target && t->target.IsAlive();
+    return !t->done() && t->parent == nullptr && t->target == target && t->target.isAlive();
   });
 }
 
 bool Tweens::IsTweening(const TweenId& id) const {
   if (id.empty()) return false;
   return std::any_of(active_.begin(), active_.end(), [&](const auto& t) {
-    return !t->done() && t->parent == nullptr && t->id() == id && t->target.IsAlive();
+    return !t->done() && t->parent == nullptr && t->id() == id && t->target.isAlive();
   });
 }
 
 std::size_t Tweens::activeCount() const {
   return static_cast<std::size_t>(std::count_if(active_.begin(), active_.end(), [](const auto& t) {
-    return !t->done() && t->parent == nullptr && t->target.IsAlive();
+    return !t->done() && t->parent == nullptr && t->target.isAlive();
   }));
 }
 

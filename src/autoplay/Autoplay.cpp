@@ -46,15 +46,6 @@ std::string CellText(GridCell c) {
   return "row " + std::to_string(c.row) + ", column " + std::to_string(c.column);
 }
 
-engine::Object* FindDescendant(engine::Object& root, std::string_view name) {
-  for (std::size_t i = 0; i < root.childCount(); ++i) {
-    engine::Object& c = root.child(i);
-    if (c.name() == name) return &c;
-    if (engine::Object* found = FindDescendant(c, name)) return found;
-  }
-  return nullptr;
-}
-
 int StoredCoins(engine::Engine& engine) {
   auto* prefs = CampaignPreferences(engine);
   return prefs ? prefs->GetInt(PlayerPreferences::COIN, 0) : 0;
@@ -114,9 +105,9 @@ void Autoplay::AddTo(engine::GameDescription& game) {
 Autoplay::Scene Autoplay::Find(engine::Engine& engine) {
   // Looked for again until found: a scene without them is waited for (up to LevelWaitLimit).
   const engine::Scene& scene = engine.scene();
-  if (!gameplay_.IsAlive()) gameplay_ = scene.FindWithTag<GameplayManager>("SceneManager");
-  if (!levelManager_.IsAlive()) levelManager_ = scene.FindWithTag<LevelManager>("LevelManager");
-  if (!ui_.IsAlive()) ui_ = scene.FindWithTag<UI::GUIManager>("GUIManager");
+  if (!gameplay_.isAlive()) gameplay_ = scene.FindWithTag<GameplayManager>("SceneManager");
+  if (!levelManager_.isAlive()) levelManager_ = scene.FindWithTag<LevelManager>("LevelManager");
+  if (!ui_.isAlive()) ui_ = scene.FindWithTag<UI::GUIManager>("GUIManager");
   Scene s;
   s.gameplay = gameplay_.Get();
   s.levels = levelManager_.Get();
@@ -273,7 +264,7 @@ void Autoplay::PressResultButton(engine::Engine& engine, const Scene& s, engine:
   if (button == nullptr) return;
   auto* rect = button->GetComponent<engine::RectTransform>();
   auto* clickable = button->GetComponent<engine::Button>();
-  if (rect == nullptr || clickable == nullptr || !clickable->IsInteractable() || !s.ui->buttonsArmed())
+  if (rect == nullptr || clickable == nullptr || !clickable->isInteractable() || !s.ui->buttonsArmed())
     return;
   // Pressed once it has stopped growing in, as a player would.
   const engine::Vec3 scale = button->transform().localScale();
@@ -374,7 +365,8 @@ engine::Object* Autoplay::ResultButton(const Scene& s) const {
   if (s.ui->guiActiveState == UI::UIState::SucessLevel) section = "LevelSuccessSection";
   if (s.ui->guiActiveState == UI::UIState::FailLevel) section = "LevelFailedSection";
   if (section == nullptr) return nullptr;
-  engine::Object* holder = FindDescendant(s.ui->object(), section);
+  engine::Object* holder =
+      s.ui->object().FindBelow([&section](const engine::Object& o) { return o.name() == section; });
   engine::Object* button = holder ? holder->FindChild("ButtonNormal") : nullptr;
   return button != nullptr && button->activeInHierarchy() ? button : nullptr;
 }

@@ -91,10 +91,9 @@ const char* TemplateKeyFor(std::int32_t code) {
 engine::Object* FindTagged(engine::Object& root, const char* tag) {
   if (!root.activeInHierarchy()) return nullptr;
   if (root.CompareTag(tag)) return &root;
-  for (std::size_t i = 0; i < root.childCount(); ++i) {
-    if (engine::Object* found = FindTagged(root.child(i), tag)) return found;
-  }
-  return nullptr;
+  // Below an inactive object nothing is active in the hierarchy.
+  return root.FindBelow(
+      [tag](const engine::Object& o) { return o.activeInHierarchy() && o.CompareTag(tag); });
 }
 
 }  // namespace
@@ -162,7 +161,7 @@ void GameplayManager::PreloadVfxs() {
 
 void GameplayManager::SetupGame(int level, const LevelGrid& levelDesign) {
   // Normally EndSession has cleared the last level; a rebuild without it must not stack levels.
-  if (world.IsAlive() || player.IsAlive()) ClearLevel();
+  if (world.isAlive() || player.isAlive()) ClearLevel();
   const std::string path = LevelTemplatePrefix + std::to_string(level);
   std::shared_ptr<const engine::Template> levelT = ResourceLoader::LoadTemplate(path);
   const auto* mood = levelT->root().GetComponent<Entities::LevelMood>();
@@ -240,11 +239,11 @@ void GameplayManager::SetUpPlayer(engine::Object& placed, int row, int column) {
   engine::Object* roll = FindTagged(placed, "Spiral");
   if (roll == nullptr) throw engine::Error("the player template has no roll tagged \"Spiral\"");
   spiral = roll->GetComponent<SpiralNew>();
-  if (!spiral.IsAlive()) throw engine::Error("the player's roll tagged \"Spiral\" has no SpiralNew");
+  if (!spiral.isAlive()) throw engine::Error("the player's roll tagged \"Spiral\" has no SpiralNew");
   moodSetter->SetRoll(*roll);
 
   playerChar = placed.FindChild("PlayerChar");
-  if (!playerChar.IsAlive()) throw engine::Error("the player template has no child named \"PlayerChar\"");
+  if (!playerChar.isAlive()) throw engine::Error("the player template has no child named \"PlayerChar\"");
   uiManager.Require("GUIManager").SetPlayer(placed.transform());
   engine::VirtualCamera& camera = vcam.Require("virtual camera");
   camera.SetFollow(&placed.transform());
@@ -291,7 +290,7 @@ void GameplayManager::ClearLevel() {
 
 void GameplayManager::EndSession() {
   state = SceneState::MainMenu;
-  isThereCoinVfx = false;
+  isThereCoinVfx_ = false;
   isBonusStageActive_ = false;
   bonusWallsPassed_ = 0;
   // Coins counted before a death still count.
@@ -336,15 +335,18 @@ void GameplayManager::UpdateLength(bool positive) {
 void GameplayManager::GainCoin(engine::Vec3 pos) {
   if (state == SceneState::DeadStage) return;
   ++numCoins;
-  if (!isThereCoinVfx) {
+  if (!isThereCoinVfx_) {
     SpawnVfx("GainCoin", pos + EffectLift, 1.0f, {});
-    isThereCoinVfx = true;
+    isThereCoinVfx_ = true;
     engine::Handle<GameplayManager> self(this);
     animManager.Require("AnimationManager").RunAfterSomeTime(1.0f, [self] {
-      if (GameplayManager* gm = self.Get()) gm->isThereCoinVfx = false;
+      if (GameplayManager* gm = self.Get()) gm->isThereCoinVfx_ = false;
     });
   }
-  uiManager.Require("GUIManager").AddCollectibleToUI(1, -200.0f, 1.5f, true, true, engine::Vec3(0.0f));
+  // The interface names the spread and the speed a picked-up coin's icon flies with.
+  uiManager.Require("GUIManager")
+      .AddCollectibleToUI(1, UI::GUIManager::DefaultCollectibleSpreadFactor,
+                          UI::GUIManager::AddCollectibleAnimDuration, true, true, engine::Vec3(0.0f));
 }
 
 void GameplayManager::CreateGroundRoll(engine::Vec3 pos) {

@@ -104,7 +104,7 @@ class GameplayManager : public engine::Component {
   // The run for the run report: scene state, roll length, coins, multiplier, bonus stage, and
   // the player's position, direction and facing (null while no player stands).
   nlohmann::json RunReport() const;
-  bool IsThereCoinVfx() const { return isThereCoinVfx; }
+  bool isThereCoinVfx() const { return isThereCoinVfx_; }
 
   using Catalogue = std::map<std::string, std::shared_ptr<const engine::Template>>;
   const Catalogue& GetTemplates() const { return templates_; }
@@ -162,7 +162,7 @@ class GameplayManager : public engine::Component {
   // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   int numCoins = 0;
   float bonusMultiplier = RunRules::StartMultiplier;
-  bool isThereCoinVfx = false;  // a coin effect was spawned less than 1 s ago
+  bool isThereCoinVfx_ = false;  // a coin effect was spawned less than 1 s ago
   // NOLINTEND(readability-identifier-naming)
   int bonusWallsPassed_ = 0;
 };

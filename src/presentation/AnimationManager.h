@@ -136,7 +136,7 @@ class AnimationManager : public engine::Component {
   void FollowStep(AnimationData& r, engine::Object& animated, engine::Object& target, float gameDelta);
   void CameraStep(const AnimationData& r, float s);
   void ShakeCoolDown(float gameDelta);
-  bool RigReady() const { return vcamTransporter != nullptr && vcam.IsAlive(); }
+  bool RigReady() const { return vcamTransporter != nullptr && vcam.isAlive(); }
 
   // In the order they were added; only the tick removes records, and only completed ones. While
   // the tick walks the list it compacts it, so a completion callback may add records (they run

@@ -58,7 +58,7 @@ void Bot::OnPhysicsStep() {
 
 bool Bot::CheckForWings() {
   // A wing destroyed while inside sends no end of contact to look for.
-  std::erase_if(targetWings, [](const engine::Handle<engine::Object>& h) { return !h.IsAlive(); });
+  std::erase_if(targetWings, [](const engine::Handle<engine::Object>& h) { return !h.isAlive(); });
   if (targetWings.empty()) return false;
   SetRotation(GetDirection(*targetWings.front().Get()));
   return true;

@@ -20,7 +20,7 @@ void BotDriver::ReadFields(engine::FieldReader& reader) {
 void BotDriver::OnStart() {
   bot_ = object().GetComponent<Bot>();
   body_ = object().GetComponent<engine::RigidBody>();
-  if (!bot_.IsAlive() || !body_.IsAlive())
+  if (!bot_.isAlive() || !body_.isAlive())
     throw engine::Error(object().name() + ".BotDriver: needs a Bot and a RigidBody on its object");
   gameplay_ = &scene().RequireWithTag<GameplayManager>("SceneManager");
 }

@@ -59,7 +59,7 @@ void Enemy::ReadFields(engine::FieldReader& reader) {
 
 void Enemy::OnStart() {
   // Hide may have run the set-up already, when content hid the enemy before its second phase.
-  if (!rigidbody.IsAlive()) SetUp();
+  if (!rigidbody.isAlive()) SetUp();
 }
 
 void Enemy::SetUp() {
@@ -133,18 +133,18 @@ float Enemy::DistanceToTarget() const {
 }
 
 void Enemy::OnTick() {
-  if (state != EnemyState::Idle || !target.IsAlive()) return;
+  if (state != EnemyState::Idle || !target.isAlive()) return;
   if (DistanceToTarget() < pointOfView) state = EnemyState::Attack;
 }
 
 void Enemy::OnPhysicsStep() {
-  if (!rigidbody.IsAlive()) return;
+  if (!rigidbody.isAlive()) return;
   if (sceneManager.Require("GameplayManager of the enemy").state == SceneState::DeadStage) {
     HoldStill();
     return;
   }
-  if (state == EnemyState::Attack && target.IsAlive()) Chase();
-  if (!isOnPlatform && !AgentMovesEnemy()) {
+  if (state == EnemyState::Attack && target.isAlive()) Chase();
+  if (!isOnPlatform_ && !AgentMovesEnemy()) {
     rigidbody->AddForce(engine::Vec3(0.0f, -gravity, 0.0f), engine::ForceMode::VelocityChange);
   }
   if (transform().position().y < FallOutHeight) scene().Destroy(object());
@@ -169,7 +169,7 @@ void Enemy::Chase() {
 }
 
 void Enemy::CheckStrike() {
-  if (!target.IsAlive()) return;
+  if (!target.isAlive()) return;
   if (DistanceToTarget() < hitDistance) sceneManager.Require("GameplayManager of the enemy").Die();
 }
 
@@ -201,14 +201,14 @@ void Enemy::OnHit(float energy) {
 void Enemy::TryToStandUp() {
   engine::RigidBody* body = rigidbody.Get();
   if (body == nullptr) return;
-  if (isOnPlatform && transform().position().y > 0.0f) {
+  if (isOnPlatform_ && transform().position().y > 0.0f) {
     const float d = engine().random().Range(0.3f, 0.5f);
     body->SetAngularVelocity(engine::Vec3(0.0f));
     AnimationManager& anim = animManager.Require("AnimationManager of the enemy");
     anim.AnimateRotation(&object(), engine::Vec3(0.0f), d);
     const engine::Handle<Enemy> self(this);
     anim.AnimateVelocity(&object(), body, engine::Vec3(0.0f), d, [self] {
-      if (Enemy* e = self.Get(); e != nullptr && e->rigidbody.IsAlive()) e->StoodUp();
+      if (Enemy* e = self.Get(); e != nullptr && e->rigidbody.isAlive()) e->StoodUp();
     });
     return;
   }
@@ -222,7 +222,7 @@ void Enemy::StoodUp() {
   rigidbody->SetConstraints(engine::RigidBodyConstraints::FreezeRotationX |
                             engine::RigidBodyConstraints::FreezeRotationZ);
   state = EnemyState::Idle;
-  if (target.IsAlive()) {
+  if (target.isAlive()) {
     rotation = HeadingTowards(transform().position(), target->transform().position());
     transform().SetRotation(UprightRotation(rotation));
   }
@@ -233,7 +233,7 @@ void Enemy::StoodUp() {
 }
 
 void Enemy::Hide() {
-  if (!rigidbody.IsAlive()) SetUp();
+  if (!rigidbody.isAlive()) SetUp();
   state = EnemyState::Disabled;
   rigidbody->SetKinematic(true);
   engine::Transform& t = transform();
@@ -247,16 +247,16 @@ void Enemy::Reveal() {
       .AnimatePosition(&object(), t.localPosition() + engine::Vec3(0.0f, RevealRise, 0.0f), RevealSeconds,
                        [self] {
                          Enemy* e = self.Get();
-                         if (e == nullptr || !e->rigidbody.IsAlive()) return;
+                         if (e == nullptr || !e->rigidbody.isAlive()) return;
                          e->state = EnemyState::Idle;
                          e->rigidbody->SetKinematic(false);
                        });
 }
 
 void Enemy::OnCollisionBegin(const engine::Contact& contact) {
-  if (contact.other != nullptr && contact.other->CompareTag("Platform")) isOnPlatform = true;
+  if (contact.other != nullptr && contact.other->CompareTag("Platform")) isOnPlatform_ = true;
 }
 
 void Enemy::OnCollisionEnd(const engine::Contact& contact) {
-  if (contact.other != nullptr && contact.other->CompareTag("Platform")) isOnPlatform = false;
+  if (contact.other != nullptr && contact.other->CompareTag("Platform")) isOnPlatform_ = false;
 }

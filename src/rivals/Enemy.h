@@ -51,7 +51,7 @@ class Enemy : public engine::Component {
   float GetRotation() const { return rotation; }
   float GetPointOfView() const { return pointOfView; }
   int GetGetUpTryCounter() const { return enemyGetUpTryCounter; }
-  bool IsOnPlatform() const { return isOnPlatform; }
+  bool isOnPlatform() const { return isOnPlatform_; }
   engine::Object* GetTarget() const;
   engine::NavAgent* GetAgent() const;
   // Whether its agent carries it: attached, and in the crowd. Otherwise its body falls or stands.
@@ -82,7 +82,7 @@ class Enemy : public engine::Component {
   float gravity = 2.5f;
   int enemyGetUpTryCounter = 0;
   float rotation = 0.0f;
-  bool isOnPlatform = false;
+  bool isOnPlatform_ = false;
   EnemyState state = EnemyState::Idle;
   engine::Handle<GameplayManager> sceneManager;
   engine::Handle<AnimationManager> animManager;

@@ -48,7 +48,7 @@ void AddRivalsToReport(engine::Engine& engine, nlohmann::json& report) {
                  {"heading", enemy->GetRotation()},
                  {"target", NameOf(enemy->GetTarget())},
                  {"pointOfView", enemy->GetPointOfView()},
-                 {"onPlatform", enemy->IsOnPlatform()},
+                 {"onPlatform", enemy->isOnPlatform()},
                  {"getUpTries", enemy->GetGetUpTryCounter()},
                  {"agentMoves", enemy->AgentMovesEnemy()},
                  {"position", Position(enemy->object())}});

@@ -61,7 +61,7 @@ engine::RigidBody& Weapon::Body() const {
 void Weapon::FlyTo(engine::Object& target, engine::Vec3 targetPos, float horizontalArcHeight,
                    float verticalArcHeight, bool shouldAnimateColor, engine::Vec3 targetScale,
                    engine::Vec3 targetRotation, float duration) {
-  if (!rigidbody.IsAlive()) Init();
+  if (!rigidbody.isAlive()) Init();
   engine::Transform& t = transform();
   object().SetParent(&target, true);
   if (duration == 0.0f) {
@@ -119,7 +119,7 @@ void Weapon::Fly() {
 }
 
 void Weapon::Release() {
-  if (!rigidbody.IsAlive()) Init();
+  if (!rigidbody.isAlive()) Init();
   engine::MeshRenderer& look = Renderer();
   const engine::Color was = look.material().color();
   engine::TweenColor(look, White, FlashIn);
@@ -146,7 +146,7 @@ void Weapon::EnableWeapon() {
 
 void Weapon::OnCollisionBegin(const engine::Contact& contact) {
   if (contact.other == nullptr || !contact.other->CompareTag("Player")) return;
-  if (!collider.IsAlive()) Init();  // a contact on its very first step comes before its second phase
+  if (!collider.isAlive()) Init();  // a contact on its very first step comes before its second phase
   auto* own = collider.Get();
   auto* theirs = dynamic_cast<engine::Collider*>(contact.otherCollider);
   if (own == nullptr || theirs == nullptr) return;

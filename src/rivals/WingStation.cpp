@@ -31,7 +31,7 @@ void WingStation::OnStart() {
   engine::Object& copy = scene().Instantiate(wingTemplate->root(), object().parent(),
                                              transform().TransformPoint(launchFrom), transform().rotation());
   wing_ = copy.GetComponent<Weapon>();
-  if (!wing_.IsAlive())
+  if (!wing_.isAlive())
     throw engine::Error(object().name() + ".WingStation: the wing template has no Weapon");
   for (Bot* b : scene().FindComponents<Bot>())
     bots_.emplace_back(b);

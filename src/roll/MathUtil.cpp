@@ -26,16 +26,5 @@ engine::Vec2 MathUtil::SpiralPos(int i) {
 
 std::vector<engine::Object*> MathUtil::FindObjectsWithTag(const engine::Transform& parent,
                                                           const std::string& tag) {
-  std::vector<engine::Object*> found;
-  const engine::Object& o = parent.object();
-  for (std::size_t i = 0; i < o.childCount(); ++i) {
-    engine::Object& child = o.child(i);
-    if (child.isDestroyed()) continue;
-    if (child.CompareTag(tag)) found.push_back(&child);
-    if (child.childCount() > 0) {
-      const std::vector<engine::Object*> below = FindObjectsWithTag(child.transform(), tag);
-      found.insert(found.end(), below.begin(), below.end());
-    }
-  }
-  return found;
+  return parent.object().FindAllBelow([&tag](const engine::Object& o) { return o.CompareTag(tag); });
 }

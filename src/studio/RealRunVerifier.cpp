@@ -262,7 +262,7 @@ Verification RealRunVerifier::Verify(const std::string& name, const LevelGrid& g
                                            "/ButtonNormal");
           if (button == nullptr || !button->activeInHierarchy()) return false;
           auto* clickable = button->GetComponent<engine::Button>();
-          if (clickable == nullptr || !clickable->IsInteractable()) return false;
+          if (clickable == nullptr || !clickable->isInteractable()) return false;
           // Pressed once it has stopped growing in, as a player would.
           const engine::Vec3 scale = button->transform().localScale();
           const bool settled = scale == lastScale;

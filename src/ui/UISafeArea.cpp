@@ -103,5 +103,5 @@ void UISafeArea::SafeAreaChanged() {
 }
 
 void UISafeArea::ForgetDead() {
-  std::erase_if(helpers, [](const engine::Handle<UISafeArea>& h) { return !h.IsAlive(); });
+  std::erase_if(helpers, [](const engine::Handle<UISafeArea>& h) { return !h.isAlive(); });
 }

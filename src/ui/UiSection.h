@@ -33,7 +33,7 @@ class UiSection {
   template <class F>
   Callback Guarded(F f) const {
     return [alive = alive_, f = std::move(f)]() {
-      if (alive.IsAlive()) f();
+      if (alive.isAlive()) f();
     };
   }
 

@@ -14,8 +14,8 @@
 #include "autoplay/Autoplay.h"
 #include "engine/storage/Analytics.h"
 #include "game/PlayerPreferences.h"
-#include "game/character/RunScene.h"
 #include "support/Process.h"
+#include "support/RunScene.h"
 
 namespace {
 
@@ -136,9 +136,9 @@ TEST(Autoplay, ATrapOnDesignOnesPathLosesTheLevelAndPaysWhatWasCountedBeforeIt) 
     int coinsPaid;
   };
   const Case cases[] = {
-      {"just before the bonus run", {64, 0.2f, 12}, 0, 0},
+      {.name = "just before the bonus run", .at = {64, 0.2f, 12}, .bonusWalls = 0, .coinsPaid = 0},
       // The tenth bonus wall: nine broken, 20 coins at x1.8.
-      {"in the bonus run", {75, 0.2f, 12}, 9, 36},
+      {.name = "in the bonus run", .at = {75, 0.2f, 12}, .bonusWalls = 9, .coinsPaid = 36},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -176,7 +176,9 @@ TEST(Autoplay, KeepsOnlyTheNewestLevelsAndEventsItIsAskedFor) {
     std::size_t kept;
     std::vector<int> storedLevels;  // of the levels kept
   };
-  const Case cases[] = {{0, {}}, {2, {4, 5}}, {10, {1, 2, 3, 4, 5}}};
+  const Case cases[] = {{.kept = 0, .storedLevels = {}},
+                        {.kept = 2, .storedLevels = {4, 5}},
+                        {.kept = 10, .storedLevels = {1, 2, 3, 4, 5}}};
   for (const auto& c : cases) {
     SCOPED_TRACE("kept " + std::to_string(c.kept));
     run_test::RunScene run;
@@ -214,20 +216,24 @@ TEST(Autoplay, GivesUpAfterThirtySecondsWhenTheScenesManagersAreMissing) {
     const char* missing;
   };
   const Case cases[] = {
-      {"an empty boot scene", [](nlohmann::json& scene) { scene["objects"] = nlohmann::json::array(); },
-       "the scene has no GameplayManager on the object tagged \"SceneManager\", LevelManager on the object "
-       "tagged "
-       "\"LevelManager\", GUIManager on the object tagged \"GUIManager\" after 30 s of game time"},
-      {"the SceneManager tag renamed",
-       [](nlohmann::json& scene) {
-         // The scene places its managers from templates; an entry's own tag overrides the template's.
-         for (auto& o : scene["objects"]) {
-           if (o.value("tag", "") == "SceneManager" ||
-               o.value("template", "") == "Prefabs/Scene/SceneManager")
-             o["tag"] = "Untagged";
-         }
-       },
-       "the scene has no GameplayManager on the object tagged \"SceneManager\" after 30 s of game time"},
+      {.what = "an empty boot scene",
+       .edit = [](nlohmann::json& scene) { scene["objects"] = nlohmann::json::array(); },
+       .missing = "the scene has no GameplayManager on the object tagged \"SceneManager\", LevelManager on "
+                  "the object "
+                  "tagged "
+                  "\"LevelManager\", GUIManager on the object tagged \"GUIManager\" after 30 s of game time"},
+      {.what = "the SceneManager tag renamed",
+       .edit =
+           [](nlohmann::json& scene) {
+             // The scene places its managers from templates; an entry's own tag overrides the template's.
+             for (auto& o : scene["objects"]) {
+               if (o.value("tag", "") == "SceneManager" ||
+                   o.value("template", "") == "Prefabs/Scene/SceneManager")
+                 o["tag"] = "Untagged";
+             }
+           },
+       .missing =
+           "the scene has no GameplayManager on the object tagged \"SceneManager\" after 30 s of game time"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -257,9 +263,11 @@ TEST(Autoplay, ItsOptionsAreChecked) {
     const char* message;
   };
   const Case cases[] = {
-      {{"--headless", "--autoplay", "--levels", "0"}, 2, "--levels"},
-      {{"--headless", "--autoplay", "--levels", "many"}, 2, "--levels"},
-      {{"--headless", "--seconds", "1", "--levels", "3"}, 2, "--levels counts the levels of --autoplay"},
+      {.args = {"--headless", "--autoplay", "--levels", "0"}, .exitCode = 2, .message = "--levels"},
+      {.args = {"--headless", "--autoplay", "--levels", "many"}, .exitCode = 2, .message = "--levels"},
+      {.args = {"--headless", "--seconds", "1", "--levels", "3"},
+       .exitCode = 2,
+       .message = "--levels counts the levels of --autoplay"},
   };
   for (const Case& c : cases) {
     TempDir dir("autoplay-options");

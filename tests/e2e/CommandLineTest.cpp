@@ -74,44 +74,62 @@ TEST(CommandLine, BadValuesAreRefusedWithExitCode2) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--headless", "--seconds", "abc"}, "--seconds expects a positive number of seconds, got 'abc'"},
-      {{"--headless", "--seconds", "-1"}, "--seconds expects a positive number of seconds, got '-1'"},
-      {{"--headless", "--seconds"}, "--seconds needs a value"},
-      {{"--device", "1080"}, "--device expects WIDTHxHEIGHT such as 1080x2340, got '1080'"},
-      {{"--device", "1080x2340", "--safe-area", "0,0,2000,100"},
-       "--safe-area must lie within the device's 1080x2340 pixels"},
-      {{"--seed", "x1"}, "--seed expects a whole number"},
-      {{"--headless", "--seconds", "1", "--scene"}, "--scene needs a value"},
-      {{"--scene="}, "--scene expects the name of a scene, such as Main"},
-      {{"--watch=yes"}, "--watch takes no value"},
-      {{"--fly"}, "unknown option '--fly' (see --help)"},
+      {.args = {"--headless", "--seconds", "abc"},
+       .message = "--seconds expects a positive number of seconds, got 'abc'"},
+      {.args = {"--headless", "--seconds", "-1"},
+       .message = "--seconds expects a positive number of seconds, got '-1'"},
+      {.args = {"--headless", "--seconds"}, .message = "--seconds needs a value"},
+      {.args = {"--device", "1080"},
+       .message = "--device expects WIDTHxHEIGHT such as 1080x2340, got '1080'"},
+      {.args = {"--device", "1080x2340", "--safe-area", "0,0,2000,100"},
+       .message = "--safe-area must lie within the device's 1080x2340 pixels"},
+      {.args = {"--seed", "x1"}, .message = "--seed expects a whole number"},
+      {.args = {"--headless", "--seconds", "1", "--scene"}, .message = "--scene needs a value"},
+      {.args = {"--scene="}, .message = "--scene expects the name of a scene, such as Main"},
+      {.args = {"--watch=yes"}, .message = "--watch takes no value"},
+      {.args = {"--fly"}, .message = "unknown option '--fly' (see --help)"},
       // An option missing its value does not take the next option as one.
-      {{"--headless", "--report", "--seconds", "1"}, "--report needs a value, not the option '--seconds'"},
-      {{"--headless", "--seconds", "1", "--data-dir", "--strict"},
-       "--data-dir needs a value, not the option"},
-      {{"--headless", "--seconds", "1", "--replay", ""}, "--replay expects a file name, got ''"},
-      {{"--headless", "--seconds", "1", "--record="}, "--record expects a file name, got ''"},
-      {{"--headless", "--seconds", "1", "--report", ""}, "--report expects a file name, got ''"},
-      {{"--headless", "--seconds", "1", "--screenshot", ""}, "--screenshot expects a file name, got ''"},
-      {{"--headless", "--seconds", "0x10"}, "--seconds expects a positive number of seconds, got '0x10'"},
-      {{"--headless", "--seconds", " 1"}, "--seconds expects a positive number of seconds, got ' 1'"},
-      {{"--headless", "--seconds", "1 "}, "--seconds expects a positive number of seconds, got '1 '"},
-      {{"--headless", "--seconds", "+1"}, "--seconds expects a positive number of seconds, got '+1'"},
-      {{"--headless", "--seconds", "nan"}, "--seconds expects a positive number of seconds, got 'nan'"},
-      {{"--seed", " 1"}, "--seed expects a whole number from 0 to"},
-      {{"--seed", "0x1"}, "--seed expects a whole number from 0 to"},
-      {{"--screenshot", "s.png", "--at", "0x1"}, "--at expects a time in seconds, got '0x1'"},
-      {{"--headless"}, "--headless needs --seconds, --replay or a mode that plays by itself"},
+      {.args = {"--headless", "--report", "--seconds", "1"},
+       .message = "--report needs a value, not the option '--seconds'"},
+      {.args = {"--headless", "--seconds", "1", "--data-dir", "--strict"},
+       .message = "--data-dir needs a value, not the option"},
+      {.args = {"--headless", "--seconds", "1", "--replay", ""},
+       .message = "--replay expects a file name, got ''"},
+      {.args = {"--headless", "--seconds", "1", "--record="},
+       .message = "--record expects a file name, got ''"},
+      {.args = {"--headless", "--seconds", "1", "--report", ""},
+       .message = "--report expects a file name, got ''"},
+      {.args = {"--headless", "--seconds", "1", "--screenshot", ""},
+       .message = "--screenshot expects a file name, got ''"},
+      {.args = {"--headless", "--seconds", "0x10"},
+       .message = "--seconds expects a positive number of seconds, got '0x10'"},
+      {.args = {"--headless", "--seconds", " 1"},
+       .message = "--seconds expects a positive number of seconds, got ' 1'"},
+      {.args = {"--headless", "--seconds", "1 "},
+       .message = "--seconds expects a positive number of seconds, got '1 '"},
+      {.args = {"--headless", "--seconds", "+1"},
+       .message = "--seconds expects a positive number of seconds, got '+1'"},
+      {.args = {"--headless", "--seconds", "nan"},
+       .message = "--seconds expects a positive number of seconds, got 'nan'"},
+      {.args = {"--seed", " 1"}, .message = "--seed expects a whole number from 0 to"},
+      {.args = {"--seed", "0x1"}, .message = "--seed expects a whole number from 0 to"},
+      {.args = {"--screenshot", "s.png", "--at", "0x1"},
+       .message = "--at expects a time in seconds, got '0x1'"},
+      {.args = {"--headless"},
+       .message = "--headless needs --seconds, --replay or a mode that plays by itself"},
       // Given twice, one value would be dropped without a word.
-      {{"--headless", "--seconds", "1", "--seconds", "2"}, "--seconds is given twice; give each option once"},
-      {{"--headless", "--headless", "--seconds", "1"}, "--headless is given twice; give each option once"},
-      {{"--headless", "--seconds", "1", "--report=a.json", "--report", "b.json"},
-       "--report is given twice; give each option once"},
-      {{"--headless", "--autoplay", "--autoplay"}, "--autoplay is given twice; give each option once"},
+      {.args = {"--headless", "--seconds", "1", "--seconds", "2"},
+       .message = "--seconds is given twice; give each option once"},
+      {.args = {"--headless", "--headless", "--seconds", "1"},
+       .message = "--headless is given twice; give each option once"},
+      {.args = {"--headless", "--seconds", "1", "--report=a.json", "--report", "b.json"},
+       .message = "--report is given twice; give each option once"},
+      {.args = {"--headless", "--autoplay", "--autoplay"},
+       .message = "--autoplay is given twice; give each option once"},
       // An odd value is quoted short and escaped.
-      {{"--headless", "--seconds", "\x1b[2J" + std::string(100000, '9')},
-       "--seconds expects a positive number of seconds, got \"\\u001b[2J" + std::string(36, '9') +
-           "...\" (100004 bytes)"},
+      {.args = {"--headless", "--seconds", "\x1b[2J" + std::string(100000, '9')},
+       .message = "--seconds expects a positive number of seconds, got \"\\u001b[2J" + std::string(36, '9') +
+                  "...\" (100004 bytes)"},
   };
   for (const auto& c : cases) {
     const auto r = RunGame(c.args);
@@ -131,17 +149,21 @@ TEST(CommandLine, AnOutputThatCannotBeWrittenWholeExitsWithCode1) {
     bool gl;  // draws a screenshot
   };
   std::vector<Case> cases = {
-      {{"--report", missing + "/r.json"},
-       "cannot write the report to " + missing + "/r.json: the folder " + missing + " does not exist",
-       false},
-      {{"--screenshot", missing + "/dir/s.png"},
-       "cannot write the screenshot to " + missing + "/dir/s.png: the folder " + missing +
-           "/dir does not exist",
-       false},
-      {{"--record", missing + "/r.replay"},
-       "cannot write the recording to " + missing + "/r.replay: the folder " + missing + " does not exist",
-       false},
-      {{"--report", dir.path()}, "cannot write the report to " + dir.path() + ": it is a folder", false},
+      {.args = {"--report", missing + "/r.json"},
+       .message =
+           "cannot write the report to " + missing + "/r.json: the folder " + missing + " does not exist",
+       .gl = false},
+      {.args = {"--screenshot", missing + "/dir/s.png"},
+       .message = "cannot write the screenshot to " + missing + "/dir/s.png: the folder " + missing +
+                  "/dir does not exist",
+       .gl = false},
+      {.args = {"--record", missing + "/r.replay"},
+       .message = "cannot write the recording to " + missing + "/r.replay: the folder " + missing +
+                  " does not exist",
+       .gl = false},
+      {.args = {"--report", dir.path()},
+       .message = "cannot write the report to " + dir.path() + ": it is a folder",
+       .gl = false},
   };
   if (fs::exists("/dev/full")) {
     cases.push_back(
@@ -177,20 +199,20 @@ TEST(CommandLine, AnOutputThatWouldReplaceAnotherFileIsRefusedBeforeTheRun) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--report", data + "/prefs.json"},
-       "--report names " + data + "/prefs.json, a file of the data folder " + data +
-           ", where the saves live: write the report elsewhere"},
-      {{"--record", data + "/run.replay"},
-       "--record names " + data + "/run.replay, a file of the data folder " + data +
-           ", where the saves live: write the recording elsewhere"},
-      {{"--report", dir / "one.json", "--record", dir / "one.json"},
-       "--report and --record name the same file, " + dir / "one.json" +
-           ": each output needs a file of its own"},
-      {{"--report", dir / "one.json", "--screenshot", dir / "link.json"},
-       "--report and --screenshot name the same file, " + dir / "link.json" +
-           ": each output needs a file of its own"},
-      {{"--replay", dir / "run.replay", "--record", dir / "run.replay"},
-       "--record names " + dir / "run.replay" + ", the replay this run plays (--replay)"},
+      {.args = {"--report", data + "/prefs.json"},
+       .message = "--report names " + data + "/prefs.json, a file of the data folder " + data +
+                  ", where the saves live: write the report elsewhere"},
+      {.args = {"--record", data + "/run.replay"},
+       .message = "--record names " + data + "/run.replay, a file of the data folder " + data +
+                  ", where the saves live: write the recording elsewhere"},
+      {.args = {"--report", dir / "one.json", "--record", dir / "one.json"},
+       .message = "--report and --record name the same file, " + dir / "one.json" +
+                  ": each output needs a file of its own"},
+      {.args = {"--report", dir / "one.json", "--screenshot", dir / "link.json"},
+       .message = "--report and --screenshot name the same file, " + dir / "link.json" +
+                  ": each output needs a file of its own"},
+      {.args = {"--replay", dir / "run.replay", "--record", dir / "run.replay"},
+       .message = "--record names " + dir / "run.replay" + ", the replay this run plays (--replay)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -221,17 +243,23 @@ TEST(CommandLine, ANameTooLongForTheSystemIsAMessageNotAnAbort) {
     std::string message;
   };
   const Case cases[] = {
-      {"--content", "the content folder " + quoted + " cannot be used: File name too long"},
-      {"--data-dir", "the data folder " + quoted + " cannot be used: File name too long"},
-      {"--replay", quoted + ": the replay file cannot be opened: File name too long"},
-      {"--record",
-       "cannot write the recording to " + quoted + ": the name cannot be used: File name too long"},
-      {"--report", "cannot write the report to " + quoted + ": the name cannot be used: File name too long"},
-      {"--screenshot",
-       "cannot write the screenshot to " + quoted + ": the name cannot be used: File name too long"},
-      {"--scene", "\"" + ("Scenes/" + tooLong).substr(0, 40) + "...\" (" +
-                      std::to_string(tooLong.size() + 7) +
-                      " bytes)...no file found - please check the configuration"},
+      {.option = "--content",
+       .message = "the content folder " + quoted + " cannot be used: File name too long"},
+      {.option = "--data-dir",
+       .message = "the data folder " + quoted + " cannot be used: File name too long"},
+      {.option = "--replay", .message = quoted + ": the replay file cannot be opened: File name too long"},
+      {.option = "--record",
+       .message =
+           "cannot write the recording to " + quoted + ": the name cannot be used: File name too long"},
+      {.option = "--report",
+       .message = "cannot write the report to " + quoted + ": the name cannot be used: File name too long"},
+      {.option = "--screenshot",
+       .message =
+           "cannot write the screenshot to " + quoted + ": the name cannot be used: File name too long"},
+      {.option = "--scene",
+       .message = "\"" + ("Scenes/" + tooLong).substr(0, 40) + "...\" (" +
+                  std::to_string(tooLong.size() + 7) +
+                  " bytes)...no file found - please check the configuration"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
@@ -253,10 +281,13 @@ TEST(CommandLine, AnOddSceneNameIsQuotedShortAndEscaped) {
     std::string shown;
   };
   const Case cases[] = {
-      {"100 KB", std::string(100000, 's'), "\"Scenes/" + std::string(33, 's') + "...\" (100007 bytes)"},
-      {"escape sequences and newlines", "\x1b]0;owned\x07\nMain\r\xff",
-       "\"Scenes/\\u001b]0;owned\\u0007\\nMain\\r\\xff\""},
-      {"outside the scenes folder", "../Scenes/Main", "Scenes/../Scenes/Main"},
+      {.what = "100 KB",
+       .name = std::string(100000, 's'),
+       .shown = "\"Scenes/" + std::string(33, 's') + "...\" (100007 bytes)"},
+      {.what = "escape sequences and newlines",
+       .name = "\x1b]0;owned\x07\nMain\r\xff",
+       .shown = "\"Scenes/\\u001b]0;owned\\u0007\\nMain\\r\\xff\""},
+      {.what = "outside the scenes folder", .name = "../Scenes/Main", .shown = "Scenes/../Scenes/Main"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -322,9 +353,10 @@ TEST(CommandLine, TheSafeAreaOnTheCommandLineFramesTheInterface) {
     std::vector<std::string> args;
     float minY, maxY;
   };
-  for (const Case& c :
-       {Case{{}, 0.0f, 1.0f},
-        Case{{"--device", "1080x2400", "--safe-area", "0,80,1080,2200"}, 80.0f / 2400, 2280.0f / 2400}}) {
+  for (const Case& c : {Case{.args = {}, .minY = 0.0f, .maxY = 1.0f},
+                        Case{.args = {"--device", "1080x2400", "--safe-area", "0,80,1080,2200"},
+                        .minY = 80.0f / 2400,
+                        .maxY = 2280.0f / 2400}}) {
     TempDir dir("safearea");
     std::vector<std::string> args = {"--headless", "--seconds",        "0.5", "--data-dir", dir / "data",
                                      "--report",   dir / "report.json"};

@@ -20,8 +20,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/resources/Assets.h"
 #include "game/PlayerPreferences.h"
-#include "game/character/RunScene.h"
 #include "support/Process.h"
+#include "support/RunScene.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "engine/canvas/RectTransform.h"
 #include "game/PlayerPreferences.h"
-#include "game/rivals/RivalsScene.h"
 #include "support/Process.h"
+#include "support/RivalsScene.h"
 
 namespace rivals_test {
 namespace {
@@ -60,7 +60,7 @@ TEST(Rivals, StandingStillTheChaserKillsThePlayerAndTheFailureScreenRebuildsTheA
   game.RunFor(1.0);
   EXPECT_LT(glm::distance(chaser.transform().position(), chaserAt), 0.5f);  // chasing, it would cover 5
   EXPECT_LT(glm::distance(brute.transform().position(), bruteAt), 0.05f);
-  EXPECT_FALSE(brute.IsOnPlatform());
+  EXPECT_FALSE(brute.isOnPlatform());
   EXPECT_EQ(gm.state, SceneState::DeadStage);
 
   ASSERT_TRUE(game.RunUntil(
@@ -182,7 +182,7 @@ TEST(Rivals, AHitKnocksTheEnemyAwayAndOnceUpItChasesAtOnce) {
   const engine::Handle<Enemy> alive(&chaser);
   while (game.engine().time().time < t0 + 5.0) {
     game.Frame();
-    ASSERT_TRUE(alive.IsAlive()) << "it fell off the world";
+    ASSERT_TRUE(alive.isAlive()) << "it fell off the world";
     const engine::Vec3 at = chaser.transform().position();
     farthest = std::max(farthest, glm::distance(at, hitAt));
     if (upAt > 0.0) biggestJump = std::max(biggestJump, glm::distance(at, last));
@@ -191,7 +191,7 @@ TEST(Rivals, AHitKnocksTheEnemyAwayAndOnceUpItChasesAtOnce) {
     // Up again: standing (Idle), or already chasing when its sight was checked in the same frame.
     if (upAt < 0.0 && chaser.GetState() != EnemyState::GetHit) {
       upAt = now;
-      EXPECT_TRUE(chaser.IsOnPlatform());
+      EXPECT_TRUE(chaser.isOnPlatform());
       EXPECT_GT(at.y, 0.0f);
     }
     if (chasingAt < 0.0 && chaser.GetState() == EnemyState::Attack) chasingAt = now;

@@ -62,17 +62,41 @@ TEST(Saves, AFailureThatRemainsAtExitIsAnErrorOfTheRun) {
     std::vector<std::string> errors;
   };
   const Case cases[] = {
-      {"every save fails", FailingCall::Call::Rename, "prefs.json", -1, true, 3, {"preferences"}},
-      {"every save fails, not strict",
-       FailingCall::Call::Rename,
-       "prefs.json",
-       -1,
-       false,
-       0,
-       {"preferences"}},
-      {"saves fail, then the close saves", FailingCall::Call::Rename, "prefs.json", 2, true, 0, {}},
-      {"every analytics line fails", FailingCall::Call::Write, "analytics.jsonl", -1, true, 3, {"analytics"}},
-      {"an analytics line fails once", FailingCall::Call::Fsync, "analytics.jsonl", 1, true, 0, {}},
+      {.what = "every save fails",
+       .call = FailingCall::Call::Rename,
+       .file = "prefs.json",
+       .failures = -1,
+       .strict = true,
+       .exitCode = 3,
+       .errors = {"preferences"}},
+      {.what = "every save fails, not strict",
+       .call = FailingCall::Call::Rename,
+       .file = "prefs.json",
+       .failures = -1,
+       .strict = false,
+       .exitCode = 0,
+       .errors = {"preferences"}},
+      {.what = "saves fail, then the close saves",
+       .call = FailingCall::Call::Rename,
+       .file = "prefs.json",
+       .failures = 2,
+       .strict = true,
+       .exitCode = 0,
+       .errors = {}},
+      {.what = "every analytics line fails",
+       .call = FailingCall::Call::Write,
+       .file = "analytics.jsonl",
+       .failures = -1,
+       .strict = true,
+       .exitCode = 3,
+       .errors = {"analytics"}},
+      {.what = "an analytics line fails once",
+       .call = FailingCall::Call::Fsync,
+       .file = "analytics.jsonl",
+       .failures = 1,
+       .strict = true,
+       .exitCode = 0,
+       .errors = {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -119,9 +143,9 @@ TEST(Outputs, AReportCutShortLeavesNothingUnderItsName) {
     bool earlier;  // a report from an earlier run is there
   };
   const Case cases[] = {
-      {"the disk full", FailingCall::Call::Write, false},
-      {"the sync failing", FailingCall::Call::Fsync, true},
-      {"the rename failing", FailingCall::Call::Rename, true},
+      {.what = "the disk full", .call = FailingCall::Call::Write, .earlier = false},
+      {.what = "the sync failing", .call = FailingCall::Call::Fsync, .earlier = true},
+      {.what = "the rename failing", .call = FailingCall::Call::Rename, .earlier = true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

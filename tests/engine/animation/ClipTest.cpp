@@ -29,11 +29,16 @@ TEST_F(AnimatorTest, AClipMovesAChildAlongItsKeys) {
       R"("length": 1, "curves": [{"path": "Body", "property": "localPosition", "interpolation": "Smooth",
           "keys": [[0, 0, 0, 0], [0.5, 0, 1, 0], [1, 0, 0, 0]]}])";
   const Case cases[] = {
-      {steps, 0.25f, {0, 0.5f, 0}},       {steps, 0.75f, {1, 1, 0}},
-      {steps, 2.0f, {2, 1, 0}},  // a one-shot clip holds its end
-      {looping, 0.75f, {3, 0, 0}},        {looping, 1.25f, {1, 0, 0}},
-      {looping, 2.5f, {2, 0, 0}},         {smooth, 0.5f, {0, 1, 0}},  // through the keys
-      {smooth, 0.375f, {0, 0.84375f, 0}},  // easing into the peak, where it comes to rest
+      {.clip = steps, .time = 0.25f, .position = {0, 0.5f, 0}},
+      {.clip = steps, .time = 0.75f, .position = {1, 1, 0}},
+      {.clip = steps, .time = 2.0f, .position = {2, 1, 0}},  // a one-shot clip holds its end
+      {.clip = looping, .time = 0.75f, .position = {3, 0, 0}},
+      {.clip = looping, .time = 1.25f, .position = {1, 0, 0}},
+      {.clip = looping, .time = 2.5f, .position = {2, 0, 0}},
+      {.clip = smooth, .time = 0.5f, .position = {0, 1, 0}},  // through the keys
+      {.clip = smooth,
+       .time = 0.375f,
+       .position = {0, 0.84375f, 0}},  // easing into the peak, where it comes to rest
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.clip) + " at " + std::to_string(c.time));
@@ -68,12 +73,18 @@ TEST_F(AnimatorTest, EventsCallTheNamedOperationOncePerPass) {
     int hits;
   };
   const Case cases[] = {
-      {R"("length": 1, "loop": true, "events": [{"time": 0.5, "function": "HandHit"}])", 3.0f, 3},
-      {R"("length": 1, "loop": true, "events": [{"time": 0.5, "function": "HandHit"}])", 0.25f, 0},
-      {R"("length": 1, "loop": true, "events": [{"time": 0, "function": "HandHit"}])", 2.0f,
-       3},  // 0, 1 and 2
-      {R"("length": 1, "events": [{"time": 1, "function": "HandHit"}])", 5.0f,
-       1},  // a one-shot clip ends once
+      {.clip = R"("length": 1, "loop": true, "events": [{"time": 0.5, "function": "HandHit"}])",
+       .seconds = 3.0f,
+       .hits = 3},
+      {.clip = R"("length": 1, "loop": true, "events": [{"time": 0.5, "function": "HandHit"}])",
+       .seconds = 0.25f,
+       .hits = 0},
+      {.clip = R"("length": 1, "loop": true, "events": [{"time": 0, "function": "HandHit"}])",
+       .seconds = 2.0f,
+       .hits = 3},  // 0, 1 and 2
+      {.clip = R"("length": 1, "events": [{"time": 1, "function": "HandHit"}])",
+       .seconds = 5.0f,
+       .hits = 1},  // a one-shot clip ends once
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.clip) + " for " + std::to_string(c.seconds));

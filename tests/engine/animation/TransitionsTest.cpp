@@ -169,7 +169,7 @@ TEST_F(AnimatorTest, ACrossFadeBlendsThePoses) {
   EXPECT_EQ(body->transform().localPosition().x, -1.0f);
   a.SetTrigger("Go");
   h.Frames(1);  // the fade starts
-  EXPECT_TRUE(a.IsInTransition());
+  EXPECT_TRUE(a.isInTransition());
   EXPECT_EQ(a.currentState(), "A");
   EXPECT_EQ(a.nextState(), "B");
   h.Frames(2);  // halfway
@@ -177,7 +177,7 @@ TEST_F(AnimatorTest, ACrossFadeBlendsThePoses) {
   EXPECT_NEAR(body->transform().localScale().x, 1.5f, 1e-5f);
   EXPECT_NEAR(root->transform().localEulerAngles().y, 45.0f, 1e-3f);
   h.Frames(2);
-  EXPECT_FALSE(a.IsInTransition());
+  EXPECT_FALSE(a.isInTransition());
   EXPECT_EQ(a.currentState(), "B");
   EXPECT_EQ(body->transform().localPosition().x, 1.0f);
   EXPECT_EQ(body->transform().localScale(), engine::Vec3(1));

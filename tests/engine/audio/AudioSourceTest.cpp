@@ -21,9 +21,17 @@ TEST_F(AudioSourceTest, OwnClipPlaysForItsLengthOverThePitchOnTheGameClock) {
     int frames;  // frames of 1/64 s until it has ended
   };
   const Case cases[] = {
-      {0.5, 1.0f, 1.0f, 32},   {0.5, 2.0f, 1.0f, 16},
-      {0.5, 0.5f, 1.0f, 64},   {0.5, 1.0f, 0.5f, 64},  // the time scale slows sounds like everything else
-      {0.25, 1.25f, 1.0f, 13},                         // 12.8 frames: still sounding after 12
+      {.length = 0.5, .pitch = 1.0f, .timeScale = 1.0f, .frames = 32},
+      {.length = 0.5, .pitch = 2.0f, .timeScale = 1.0f, .frames = 16},
+      {.length = 0.5, .pitch = 0.5f, .timeScale = 1.0f, .frames = 64},
+      {.length = 0.5,
+       .pitch = 1.0f,
+       .timeScale = 0.5f,
+       .frames = 64},  // the time scale slows sounds like everything else
+      {.length = 0.25,
+       .pitch = 1.25f,
+       .timeScale = 1.0f,
+       .frames = 13},  // 12.8 frames: still sounding after 12
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "length " << c.length << ", pitch " << c.pitch << ", scale "
@@ -95,9 +103,11 @@ TEST_F(AudioSourceTest, NothingPlaysWithoutAClipOrWhileTheSourceCannotPlay) {
     std::size_t oneShots;  // one-shots bring their own clip
   };
   const Case cases[] = {
-      {"no clip", [](engine::AudioSource& s) { s.SetClip(nullptr); }, 1},
-      {"disabled", [](engine::AudioSource& s) { s.SetEnabled(false); }, 0},
-      {"inactive object", [](engine::AudioSource& s) { s.object().SetActive(false); }, 0},
+      {.what = "no clip", .setUp = [](engine::AudioSource& s) { s.SetClip(nullptr); }, .oneShots = 1},
+      {.what = "disabled", .setUp = [](engine::AudioSource& s) { s.SetEnabled(false); }, .oneShots = 0},
+      {.what = "inactive object",
+       .setUp = [](engine::AudioSource& s) { s.object().SetActive(false); },
+       .oneShots = 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -235,10 +245,10 @@ TEST_F(AudioSourceTest, StoppingDisablingDeactivatingOrDestroyingEndsEverySound)
     std::function<void(engine::AudioSource&)> end;
   };
   const Case cases[] = {
-      {"Stop", [](engine::AudioSource& s) { s.Stop(); }},
-      {"disable", [](engine::AudioSource& s) { s.SetEnabled(false); }},
-      {"deactivate", [](engine::AudioSource& s) { s.object().SetActive(false); }},
-      {"destroy", [this](engine::AudioSource& s) { h.scene().Destroy(s.object()); }},
+      {.what = "Stop", .end = [](engine::AudioSource& s) { s.Stop(); }},
+      {.what = "disable", .end = [](engine::AudioSource& s) { s.SetEnabled(false); }},
+      {.what = "deactivate", .end = [](engine::AudioSource& s) { s.object().SetActive(false); }},
+      {.what = "destroy", .end = [this](engine::AudioSource& s) { h.scene().Destroy(s.object()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -329,12 +339,13 @@ TEST_F(AudioSourceContentTest, BadFieldsAreRefusedNamingTheFieldAndTheProblem) {
     const char* message;
   };
   const Case cases[] = {
-      {R"(, "volume": -0.5)",
-       "Prefabs/Speaker.json: /root/components/0/volume: expected a volume of 0 or more"},
-      {R"(, "volume": "loud")", "Prefabs/Speaker.json: /root/components/0/volume"},
-      {R"(, "loop": 1)", "Prefabs/Speaker.json: /root/components/0/loop"},
-      {R"(, "clip": "Sound/Nothing")", "Sound/Nothing...no file found - please check the configuration"},
-      {R"(, "volumme": 1)", "volumme"},
+      {.fields = R"(, "volume": -0.5)",
+       .message = "Prefabs/Speaker.json: /root/components/0/volume: expected a volume of 0 or more"},
+      {.fields = R"(, "volume": "loud")", .message = "Prefabs/Speaker.json: /root/components/0/volume"},
+      {.fields = R"(, "loop": 1)", .message = "Prefabs/Speaker.json: /root/components/0/loop"},
+      {.fields = R"(, "clip": "Sound/Nothing")",
+       .message = "Sound/Nothing...no file found - please check the configuration"},
+      {.fields = R"(, "volumme": 1)", .message = "volumme"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields);

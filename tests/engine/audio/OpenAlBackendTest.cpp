@@ -70,7 +70,9 @@ TEST_F(OpenAlBackendTest, ValuesOpenAlRefusesAreTakenInRangeAndStillPlay) {
     float gain;
     float pitch;
   };
-  const Case cases[] = {{-1.0f, 1.0f}, {nan, 1.0f}, {1.0f, -2.0f}, {1.0f, 0.0f}, {2.0f, 100.0f}, {1.0f, nan}};
+  const Case cases[] = {{.gain = -1.0f, .pitch = 1.0f},  {.gain = nan, .pitch = 1.0f},
+                        {.gain = 1.0f, .pitch = -2.0f},  {.gain = 1.0f, .pitch = 0.0f},
+                        {.gain = 2.0f, .pitch = 100.0f}, {.gain = 1.0f, .pitch = nan}};
   auto clip = MakeClip("A", 2.0);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "gain " << c.gain << ", pitch " << c.pitch);

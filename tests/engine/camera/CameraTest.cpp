@@ -46,10 +46,10 @@ TEST_F(CameraTest, DirectionsOnScreenFollowTheCamerasAxes) {
     int dx, dy;   // expected side of the centre
   };
   const Case cases[] = {
-      {"right", Vec3(1, 0, 0), 1, 0},
-      {"left", Vec3(-1, 0, 0), -1, 0},
-      {"up", Vec3(0, 1, 0), 0, 1},
-      {"down", Vec3(0, -1, 0), 0, -1},
+      {.name = "right", .offset = Vec3(1, 0, 0), .dx = 1, .dy = 0},
+      {.name = "left", .offset = Vec3(-1, 0, 0), .dx = -1, .dy = 0},
+      {.name = "up", .offset = Vec3(0, 1, 0), .dx = 0, .dy = 1},
+      {.name = "down", .offset = Vec3(0, -1, 0), .dx = 0, .dy = -1},
   };
   const engine::Transform& t = camObject.transform();
   for (const Case& c : cases) {

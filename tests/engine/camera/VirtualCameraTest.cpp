@@ -6,17 +6,13 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Engine.h"
 #include "support/Harness.h"
+#include "support/Near.h"
 
 namespace {
 
 using engine::Vec3;
 using engine::VirtualCamera;
-
-void ExpectNear(Vec3 a, Vec3 b, float tolerance = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
-}
+using testing_support::Near;
 
 class VirtualCameraTest : public ::testing::Test {
  protected:
@@ -38,24 +34,24 @@ class VirtualCameraTest : public ::testing::Test {
 TEST_F(VirtualCameraTest, FollowsWithItsOffsetAndLooksAtTheTarget) {
   player.transform().SetPosition(Vec3(3, 0, 4));
   h.Frames(1);
-  ExpectNear(mainCamera.transform().position(), Vec3(-7, 20, 1.5f));
+  EXPECT_TRUE(Near(mainCamera.transform().position(), Vec3(-7, 20, 1.5f)));
   // Looking down towards +x at the target: forward along the offset's opposite.
-  ExpectNear(mainCamera.transform().forward(), glm::normalize(Vec3(10, -20, 2.5f)));
+  EXPECT_TRUE(Near(mainCamera.transform().forward(), glm::normalize(Vec3(10, -20, 2.5f))));
   // +z is on the left of the screen, -z on the right.
   EXPECT_LT(mainCamera.transform().right().z, 0.0f);
   EXPECT_GT(mainCamera.transform().up().y, 0.0f);
 
   player.transform().SetPosition(Vec3(20, 1, 4));
   h.Frames(1);
-  ExpectNear(mainCamera.transform().position(), Vec3(10, 21, 1.5f));
+  EXPECT_TRUE(Near(mainCamera.transform().position(), Vec3(10, 21, 1.5f)));
   // The rig's own transform carries the same pose (no noise).
-  ExpectNear(rig.transform().position(), Vec3(10, 21, 1.5f));
+  EXPECT_TRUE(Near(rig.transform().position(), Vec3(10, 21, 1.5f)));
 }
 
 TEST_F(VirtualCameraTest, AimOffsetRaisesThePointLookedAt) {
   vcam.aim().trackedObjectOffset = Vec3(0, 5, 0);
   h.Frames(1);
-  ExpectNear(mainCamera.transform().forward(), glm::normalize(Vec3(10, -15, 2.5f)));
+  EXPECT_TRUE(Near(mainCamera.transform().forward(), glm::normalize(Vec3(10, -15, 2.5f))));
 }
 
 TEST_F(VirtualCameraTest, WithoutAFollowTargetItStaysAndKeepsLooking) {
@@ -63,14 +59,14 @@ TEST_F(VirtualCameraTest, WithoutAFollowTargetItStaysAndKeepsLooking) {
   vcam.SetFollow(static_cast<engine::Object*>(nullptr));
   player.transform().SetPosition(Vec3(30, 0, 0));
   h.Frames(3);
-  ExpectNear(mainCamera.transform().position(), Vec3(-10, 20, -2.5f));
-  ExpectNear(mainCamera.transform().forward(), glm::normalize(Vec3(40, -20, 2.5f)));
+  EXPECT_TRUE(Near(mainCamera.transform().position(), Vec3(-10, 20, -2.5f)));
+  EXPECT_TRUE(Near(mainCamera.transform().forward(), glm::normalize(Vec3(40, -20, 2.5f))));
   // A destroyed follow target is the same as none.
   vcam.SetFollow(&player);
   h.Frames(1);
   h.scene().Destroy(player);
   h.Frames(1);
-  ExpectNear(mainCamera.transform().position(), Vec3(20, 20, -2.5f));
+  EXPECT_TRUE(Near(mainCamera.transform().position(), Vec3(20, 20, -2.5f)));
 }
 
 TEST_F(VirtualCameraTest, DampingApproachesTheTargetWithoutOvershoot) {
@@ -96,7 +92,7 @@ TEST_F(VirtualCameraTest, NoiseIsZeroWithoutGainAndBoundedAndRepeatableWithIt) {
   const Vec3 rest = mainCamera.transform().position();
   vcam.noise().frequencyGain = 1.0f;  // amplitude 0: nothing moves
   h.Frames(30);
-  ExpectNear(mainCamera.transform().position(), rest, 0.0f);
+  EXPECT_TRUE(Near(mainCamera.transform().position(), rest, 0.0f));
   EXPECT_EQ(vcam.noisePosition(), Vec3(0.0f));
 
   auto shake = [](std::uint32_t seed) {
@@ -140,15 +136,15 @@ TEST_F(VirtualCameraTest, LookRotationIsLeftHanded) {
     Vec3 forward, right;
   };
   const Case cases[] = {
-      {Vec3(0, 0, 1), Vec3(1, 0, 0)},
-      {Vec3(1, 0, 0), Vec3(0, 0, -1)},
-      {Vec3(0, 0, -1), Vec3(-1, 0, 0)},
-      {Vec3(0, -1, 0), Vec3(1, 0, 0)},  // straight down still gives a rotation
+      {.forward = Vec3(0, 0, 1), .right = Vec3(1, 0, 0)},
+      {.forward = Vec3(1, 0, 0), .right = Vec3(0, 0, -1)},
+      {.forward = Vec3(0, 0, -1), .right = Vec3(-1, 0, 0)},
+      {.forward = Vec3(0, -1, 0), .right = Vec3(1, 0, 0)},  // straight down still gives a rotation
   };
   for (const Case& c : cases) {
     const engine::Quat q = engine::LookRotation(c.forward * 3.0f);
-    ExpectNear(q * Vec3(0, 0, 1), c.forward);
-    ExpectNear(q * Vec3(1, 0, 0), c.right);
+    EXPECT_TRUE(Near(q * Vec3(0, 0, 1), c.forward));
+    EXPECT_TRUE(Near(q * Vec3(1, 0, 0), c.right));
   }
   EXPECT_EQ(engine::LookRotation(Vec3(0.0f)), engine::IdentityQuat());
 }

@@ -21,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/resources/Content.h"
 #include "support/Harness.h"
+#include "support/Near.h"
 
 namespace engine {
 inline void PrintTo(const Rect& r, std::ostream* os) {
@@ -48,12 +49,8 @@ inline ::testing::AssertionResult Near(const engine::Rect& got, const engine::Re
   return ::testing::AssertionFailure() << s.str();
 }
 
-inline ::testing::AssertionResult Near(engine::Vec2 got, engine::Vec2 want, float eps = 1e-3f) {
-  if (std::fabs(got.x - want.x) <= eps && std::fabs(got.y - want.y) <= eps)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "(" << got.x << ", " << got.y << ") is not (" << want.x << ", " << want.y << ")";
-}
+// Vectors are held by the tests' one matcher.
+using testing_support::Near;
 
 // An element entry of a UI tree in content form.
 inline json Element(const std::string& name, json rect, json components = json::array(),

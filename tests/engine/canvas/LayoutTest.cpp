@@ -38,49 +38,49 @@ struct RectCase {
 };
 
 const RectCase RectCases[] = {
-    {"top centre",
-     {{"anchorMin", {0.5, 1}},
-      {"anchorMax", {0.5, 1}},
-      {"anchoredPosition", {0, -120}},
-      {"sizeDelta", {300, 80}}},
-     {0.5f, 1, 0, 0, -150, -160, 300, 80}},
-    {"lower left corner, pivot at its corner",
-     {{"anchorMin", {0, 0}},
-      {"anchorMax", {0, 0}},
-      {"pivot", {0, 0}},
-      {"anchoredPosition", {20, 30}},
-      {"sizeDelta", {100, 50}}},
-     {0, 0, 0, 0, 20, 30, 100, 50}},
-    {"upper right corner, pivot at its corner",
-     {{"anchorMin", {1, 1}},
-      {"anchorMax", {1, 1}},
-      {"pivot", {1, 1}},
-      {"anchoredPosition", {-10, -10}},
-      {"sizeDelta", {200, 100}}},
-     {1, 1, 0, 0, -210, -110, 200, 100}},
-    {"stretched over the screen",
-     {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}},
-     {0, 0, 1, 1, 0, 0, 0, 0}},
-    {"stretched with margins",
-     {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {-40, -100}}},
-     {0, 0, 1, 1, 20, 50, -40, -100}},
-    {"bar along the bottom",
-     {{"anchorMin", {0, 0}},
-      {"anchorMax", {1, 0}},
-      {"pivot", {0.5, 0}},
-      {"anchoredPosition", {0, 10}},
-      {"sizeDelta", {-20, 60}}},
-     {0, 0, 1, 0, 10, 10, -20, 60}},
-    {"centre anchor, pivot upper left",
-     {{"pivot", {0, 1}}, {"sizeDelta", {100, 40}}},
-     {0.5f, 0.5f, 0, 0, 0, -40, 100, 40}},
-    {"stretched pivot moves the reference point",
-     {{"anchorMin", {0, 0.5}},
-      {"anchorMax", {1, 0.5}},
-      {"pivot", {0, 0.5}},
-      {"anchoredPosition", {5, 0}},
-      {"sizeDelta", {-10, 20}}},
-     {0, 0.5f, 1, 0, 5, -10, -10, 20}},
+    {.name = "top centre",
+     .rect = {{"anchorMin", {0.5, 1}},
+              {"anchorMax", {0.5, 1}},
+              {"anchoredPosition", {0, -120}},
+              {"sizeDelta", {300, 80}}},
+     .expect = {0.5f, 1, 0, 0, -150, -160, 300, 80}},
+    {.name = "lower left corner, pivot at its corner",
+     .rect = {{"anchorMin", {0, 0}},
+              {"anchorMax", {0, 0}},
+              {"pivot", {0, 0}},
+              {"anchoredPosition", {20, 30}},
+              {"sizeDelta", {100, 50}}},
+     .expect = {0, 0, 0, 0, 20, 30, 100, 50}},
+    {.name = "upper right corner, pivot at its corner",
+     .rect = {{"anchorMin", {1, 1}},
+              {"anchorMax", {1, 1}},
+              {"pivot", {1, 1}},
+              {"anchoredPosition", {-10, -10}},
+              {"sizeDelta", {200, 100}}},
+     .expect = {1, 1, 0, 0, -210, -110, 200, 100}},
+    {.name = "stretched over the screen",
+     .rect = {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}},
+     .expect = {0, 0, 1, 1, 0, 0, 0, 0}},
+    {.name = "stretched with margins",
+     .rect = {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {-40, -100}}},
+     .expect = {0, 0, 1, 1, 20, 50, -40, -100}},
+    {.name = "bar along the bottom",
+     .rect = {{"anchorMin", {0, 0}},
+              {"anchorMax", {1, 0}},
+              {"pivot", {0.5, 0}},
+              {"anchoredPosition", {0, 10}},
+              {"sizeDelta", {-20, 60}}},
+     .expect = {0, 0, 1, 0, 10, 10, -20, 60}},
+    {.name = "centre anchor, pivot upper left",
+     .rect = {{"pivot", {0, 1}}, {"sizeDelta", {100, 40}}},
+     .expect = {0.5f, 0.5f, 0, 0, 0, -40, 100, 40}},
+    {.name = "stretched pivot moves the reference point",
+     .rect = {{"anchorMin", {0, 0.5}},
+              {"anchorMax", {1, 0.5}},
+              {"pivot", {0, 0.5}},
+              {"anchoredPosition", {5, 0}},
+              {"sizeDelta", {-10, 20}}},
+     .expect = {0, 0.5f, 1, 0, 5, -10, -10, 20}},
 };
 
 TEST_F(LayoutTest, ElementsSitWhereTheirAnchorsPivotsAndSizesSay) {
@@ -253,26 +253,28 @@ TEST_F(LayoutTest, EdgeAndSizeHelpersAgreeWithTheFields) {
     Rect want;
   };
   const Case cases[] = {
-      {"inset from the left",
-       [](RectTransform& r) { r.SetInsetAndSizeFromParentEdge(engine::RectEdge::Left, 10, 50); },
-       {10, 730, 50, 100}},
-      {"inset from the top",
-       [](RectTransform& r) { r.SetInsetAndSizeFromParentEdge(engine::RectEdge::Top, 20, 60); },
-       {10, 1480, 50, 60}},
-      {"width with stretched anchors",
-       [](RectTransform& r) {
-         r.SetAnchors({0, 0}, {1, 1});
-         r.SetAnchoredPosition({0, 0});
-         r.SetSizeWithCurrentAnchors(engine::RectAxis::Horizontal, 300);
-         r.SetSizeWithCurrentAnchors(engine::RectAxis::Vertical, 1560);
-       },
-       {210, 0, 300, 1560}},
-      {"offsets",
-       [](RectTransform& r) {
-         r.SetOffsetMin({5, 6});
-         r.SetOffsetMax({-7, -8});
-       },
-       {5, 6, 708, 1546}},
+      {.name = "inset from the left",
+       .apply = [](RectTransform& r) { r.SetInsetAndSizeFromParentEdge(engine::RectEdge::Left, 10, 50); },
+       .want = {10, 730, 50, 100}},
+      {.name = "inset from the top",
+       .apply = [](RectTransform& r) { r.SetInsetAndSizeFromParentEdge(engine::RectEdge::Top, 20, 60); },
+       .want = {10, 1480, 50, 60}},
+      {.name = "width with stretched anchors",
+       .apply =
+           [](RectTransform& r) {
+             r.SetAnchors({0, 0}, {1, 1});
+             r.SetAnchoredPosition({0, 0});
+             r.SetSizeWithCurrentAnchors(engine::RectAxis::Horizontal, 300);
+             r.SetSizeWithCurrentAnchors(engine::RectAxis::Vertical, 1560);
+           },
+       .want = {210, 0, 300, 1560}},
+      {.name = "offsets",
+       .apply =
+           [](RectTransform& r) {
+             r.SetOffsetMin({5, 6});
+             r.SetOffsetMax({-7, -8});
+           },
+       .want = {5, 6, 708, 1546}},
   };
   for (const Case& c : cases) {
     c.apply(rt);

@@ -20,17 +20,18 @@ TEST(Errors, OutsideTextIsEscapedIntoOneLineOfValidUtf8) {
     std::string escaped;
   };
   const Case cases[] = {
-      {"plain text", "Scenes/Main", "Scenes/Main"},
-      {"valid characters of two, three and four bytes", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB2",
-       "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB2"},
-      {"control characters", "a\nb\tc\x1b[31m\x7f", "a\\nb\\tc\\u001b[31m\\u007f"},
-      {"a stray byte", "last read: '\"\xFF'", "last read: '\"\\xff'"},
-      {"a continuation byte alone", "a\x80z", "a\\x80z"},
-      {"a character cut short", "a\xE2\x82", "a\\xe2\\x82"},
-      {"an overlong form", "\xC0\xAF", "\\xc0\\xaf"},
-      {"a surrogate", "\xED\xA0\x80", "\\xed\\xa0\\x80"},
-      {"past U+10FFFF", "\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
-      {"text escaped already", "a\\nb\\xff", "a\\nb\\xff"},
+      {.what = "plain text", .text = "Scenes/Main", .escaped = "Scenes/Main"},
+      {.what = "valid characters of two, three and four bytes",
+       .text = "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB2",
+       .escaped = "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB2"},
+      {.what = "control characters", .text = "a\nb\tc\x1b[31m\x7f", .escaped = "a\\nb\\tc\\u001b[31m\\u007f"},
+      {.what = "a stray byte", .text = "last read: '\"\xFF'", .escaped = "last read: '\"\\xff'"},
+      {.what = "a continuation byte alone", .text = "a\x80z", .escaped = "a\\x80z"},
+      {.what = "a character cut short", .text = "a\xE2\x82", .escaped = "a\\xe2\\x82"},
+      {.what = "an overlong form", .text = "\xC0\xAF", .escaped = "\\xc0\\xaf"},
+      {.what = "a surrogate", .text = "\xED\xA0\x80", .escaped = "\\xed\\xa0\\x80"},
+      {.what = "past U+10FFFF", .text = "\xF4\x90\x80\x80", .escaped = "\\xf4\\x90\\x80\\x80"},
+      {.what = "text escaped already", .text = "a\\nb\\xff", .escaped = "a\\nb\\xff"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

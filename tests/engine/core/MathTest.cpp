@@ -2,21 +2,17 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
+#include "support/Near.h"
 
 namespace {
 
 using engine::Vec3;
-
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using testing_support::Near;
 
 TEST(Math, HeadingTurnsForwardTowardsSinCos) {
   for (float heading : {0.0f, 90.0f, -90.0f, 180.0f, 30.0f}) {
     const Vec3 f = engine::EulerToQuat(Vec3(0, heading, 0)) * Vec3(0, 0, 1);
-    ExpectNear(f, Vec3(std::sin(heading * engine::DegToRad), 0, std::cos(heading * engine::DegToRad)));
+    EXPECT_TRUE(Near(f, Vec3(std::sin(heading * engine::DegToRad), 0, std::cos(heading * engine::DegToRad))));
   }
 }
 
@@ -25,8 +21,8 @@ TEST(Math, EulerAppliesZThenXThenY) {
   const engine::Quat q = engine::EulerToQuat(Vec3(90, 90, 90));
   const engine::Quat manual = engine::AngleAxis(90, Vec3(0, 1, 0)) * engine::AngleAxis(90, Vec3(1, 0, 0)) *
                               engine::AngleAxis(90, Vec3(0, 0, 1));
-  ExpectNear(q * Vec3(1, 0, 0), manual * Vec3(1, 0, 0));
-  ExpectNear(q * Vec3(0, 1, 0), manual * Vec3(0, 1, 0));
+  EXPECT_TRUE(Near(q * Vec3(1, 0, 0), manual * Vec3(1, 0, 0)));
+  EXPECT_TRUE(Near(q * Vec3(0, 1, 0), manual * Vec3(0, 1, 0)));
 }
 
 TEST(Math, EulerReadsBackInZeroTo360) {
@@ -36,7 +32,7 @@ TEST(Math, EulerReadsBackInZeroTo360) {
   };
   for (const auto& [in, out] : cases) {
     const Vec3 back = engine::QuatToEuler(engine::EulerToQuat(in));
-    ExpectNear(back, out, 2e-3f);
+    EXPECT_TRUE(Near(back, out, 2e-3f));
     for (float v : {back.x, back.y, back.z}) {
       EXPECT_GE(v, 0.0f);
       EXPECT_LT(v, 360.0f);
@@ -45,8 +41,8 @@ TEST(Math, EulerReadsBackInZeroTo360) {
 }
 
 TEST(Math, MoveTowardsStopsOnTarget) {
-  ExpectNear(engine::MoveTowards(Vec3(0), Vec3(10, 0, 0), 3), Vec3(3, 0, 0));
-  ExpectNear(engine::MoveTowards(Vec3(0), Vec3(1, 0, 0), 3), Vec3(1, 0, 0));
+  EXPECT_TRUE(Near(engine::MoveTowards(Vec3(0), Vec3(10, 0, 0), 3), Vec3(3, 0, 0)));
+  EXPECT_TRUE(Near(engine::MoveTowards(Vec3(0), Vec3(1, 0, 0), 3), Vec3(1, 0, 0)));
 }
 
 TEST(Color, HsvRoundTripsAndDoesNotClamp) {

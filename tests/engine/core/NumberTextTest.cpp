@@ -11,9 +11,12 @@ struct GeneralCase {
 
 TEST(NumberText, GeneralFormKeepsSevenSignificantDigits) {
   const GeneralCase cases[] = {
-      {1.1f, "1.1"},           {4.5f, "4.5"},       {24.0f, "24"},       {3.8999984f, "3.899998"},
-      {0.1f + 0.2f, "0.3"},    {1e7f, "1E+07"},     {-2.5f, "-2.5"},     {-0.0f, "0"},
-      {1234567.0f, "1234567"}, {0.0001f, "0.0001"}, {0.00001f, "1E-05"}, {1.0f / 3.0f, "0.3333333"},
+      {.value = 1.1f, .text = "1.1"},           {.value = 4.5f, .text = "4.5"},
+      {.value = 24.0f, .text = "24"},           {.value = 3.8999984f, .text = "3.899998"},
+      {.value = 0.1f + 0.2f, .text = "0.3"},    {.value = 1e7f, .text = "1E+07"},
+      {.value = -2.5f, .text = "-2.5"},         {.value = -0.0f, .text = "0"},
+      {.value = 1234567.0f, .text = "1234567"}, {.value = 0.0001f, .text = "0.0001"},
+      {.value = 0.00001f, .text = "1E-05"},     {.value = 1.0f / 3.0f, .text = "0.3333333"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(engine::FormatGeneral(c.value), c.text) << c.text;

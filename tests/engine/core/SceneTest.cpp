@@ -171,8 +171,8 @@ TEST_F(SceneTest, DestroyIsImmediateForHandlesAndHooks) {
   h.Frames(1);
   g_log.clear();
   scene.Destroy(parent);
-  EXPECT_FALSE(hp.IsAlive());
-  EXPECT_FALSE(hc.IsAlive());
+  EXPECT_FALSE(hp.isAlive());
+  EXPECT_FALSE(hc.isAlive());
   EXPECT_EQ(hc.Get(), nullptr);
   EXPECT_THROW(*hc, engine::Error);
   EXPECT_EQ(g_log, (std::vector<std::string>{"P.disable", "C.disable", "P.destroyed", "C.destroyed"}));
@@ -205,9 +205,9 @@ TEST_F(SceneTest, DelayedDestroyCountsGameTime) {
   scene.Destroy(o, 0.5f);
   h.engine().time().timeScale = 0.5f;
   h.RunFor(0.9);
-  EXPECT_TRUE(handle.IsAlive());  // 0.45 s of game time
+  EXPECT_TRUE(handle.isAlive());  // 0.45 s of game time
   h.RunFor(0.2);
-  EXPECT_FALSE(handle.IsAlive());
+  EXPECT_FALSE(handle.isAlive());
 }
 
 TEST_F(SceneTest, FindsByTagNameAndComponents) {
@@ -226,6 +226,32 @@ TEST_F(SceneTest, FindsByTagNameAndComponents) {
   EXPECT_EQ(a.GetComponentInChildren<Recorder>(), b.GetComponent<Recorder>());
   EXPECT_EQ(a.GetComponentsInChildren<Recorder>().size(), 1u);
   EXPECT_EQ(scene.FindComponent<Recorder>(), b.GetComponent<Recorder>());
+}
+
+// Below its root (not the root itself), depth first, each object before those below it; inactive
+// objects are searched, a destroyed one is passed over with everything below it.
+TEST_F(SceneTest, ASubtreeIsSearchedBelowItsRootDepthFirst) {
+  Object& root = scene.CreateObject("Root");
+  Object& a = scene.CreateObject("A", &root);
+  Object& a1 = scene.CreateObject("A1", &a);
+  Object& b = scene.CreateObject("B", &root);
+  Object& gone = scene.CreateObject("Gone", &root);
+  scene.CreateObject("GoneChild", &gone);
+  Object& b1 = scene.CreateObject("B1", &b);
+  for (Object* o : {&root, &a, &a1, &b, &b1, &gone})
+    o->SetTag("Coin");
+  gone.child(0).SetTag("Coin");
+  a1.SetActive(false);
+  scene.Destroy(gone);
+  const auto coin = [](const Object& o) { return o.CompareTag("Coin"); };
+  EXPECT_EQ(root.FindAllBelow(coin), (std::vector<Object*>{&a, &a1, &b, &b1}));
+  EXPECT_EQ(root.FindBelow(coin), &a);
+  const auto named = [](std::string name) { return [name](const Object& o) { return o.name() == name; }; };
+  EXPECT_EQ(root.FindBelow(named("B1")), &b1);
+  EXPECT_EQ(root.FindBelow(named("A1")), &a1);
+  EXPECT_EQ(root.FindBelow(named("Root")), nullptr);
+  EXPECT_EQ(root.FindBelow(named("GoneChild")), nullptr);
+  EXPECT_TRUE(b1.FindAllBelow(coin).empty());
 }
 
 TEST_F(SceneTest, ACollaboratorIsFoundByItsTagOrTheErrorNamesTheTagAndTheType) {

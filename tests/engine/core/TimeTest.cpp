@@ -20,10 +20,14 @@ TEST(Time, FixedStepsFollowGameTime) {
     int steps;
   };
   const Case cases[] = {
-      {1.0 / 60.0, 60, 1.0f, 50},  // 50 steps a second at 60 frames a second
-      {1.0 / 60.0, 60, 0.5f, 25}, {1.0 / 60.0, 60, 0.0f, 0},
-      {1.0, 1, 1.0f, 16},  // a long frame counts for 0.333 s at most
-      {0.02, 10, 1.0f, 10},
+      {.frame = 1.0 / 60.0,
+       .frames = 60,
+       .timeScale = 1.0f,
+       .steps = 50},  // 50 steps a second at 60 frames a second
+      {.frame = 1.0 / 60.0, .frames = 60, .timeScale = 0.5f, .steps = 25},
+      {.frame = 1.0 / 60.0, .frames = 60, .timeScale = 0.0f, .steps = 0},
+      {.frame = 1.0, .frames = 1, .timeScale = 1.0f, .steps = 16},  // a long frame counts for 0.333 s at most
+      {.frame = 0.02, .frames = 10, .timeScale = 1.0f, .steps = 10},
   };
   for (const auto& c : cases) {
     testing_support::Harness h(1, c.frame);

@@ -144,10 +144,30 @@ TEST_F(DeformTest, TheGizmoPlacesTheBendsFrame) {
     float radius;
   };
   const Case cases[] = {
-      {0, {0, 0, 0}, {0, 0, 0}, true, {0, 0, 1}, 1},
-      {0, {0, 0, 0}, {0, 0, 2}, true, {0, 0, 3}, 3},    // the strip lies 2 outside the bend's own line
-      {90, {0, 0, 0}, {0, 0, 0}, false, {}, 0},         // the run is +z: the strip lies across it
-      {90, {0, 90, 0}, {0, 0, 0}, true, {0, 0, 1}, 1},  // the gizmo turns the run back onto +x
+      {.direction = 0,
+       .rotation = {0, 0, 0},
+       .position = {0, 0, 0},
+       .bends = true,
+       .centre = {0, 0, 1},
+       .radius = 1},
+      {.direction = 0,
+       .rotation = {0, 0, 0},
+       .position = {0, 0, 2},
+       .bends = true,
+       .centre = {0, 0, 3},
+       .radius = 3},  // the strip lies 2 outside the bend's own line
+      {.direction = 90,
+       .rotation = {0, 0, 0},
+       .position = {0, 0, 0},
+       .bends = false,
+       .centre = {},
+       .radius = 0},  // the run is +z: the strip lies across it
+      {.direction = 90,
+       .rotation = {0, 90, 0},
+       .position = {0, 0, 0},
+       .bends = true,
+       .centre = {0, 0, 1},
+       .radius = 1},  // the gizmo turns the run back onto +x
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.direction);

@@ -22,9 +22,9 @@ TEST_F(DeformTest, AScaleModifierScalesTheSourceAboutItsOrigin) {
     Vec3 scale, offset;
   };
   const Case cases[] = {
-      {{1, 0.5f, 0.1f}, {0, 0, 0}},
-      {{2, 2, 2}, {1, 0, 0}},  // the origin sits one unit behind the mesh's own
-      {{0, 1, 1}, {0, 0, 0}},  // flat, and the normals stay finite
+      {.scale = {1, 0.5f, 0.1f}, .offset = {0, 0, 0}},
+      {.scale = {2, 2, 2}, .offset = {1, 0, 0}},  // the origin sits one unit behind the mesh's own
+      {.scale = {0, 1, 1}, .offset = {0, 0, 0}},  // flat, and the normals stay finite
   };
   for (const Case& c : cases) {
     auto& stack = StackWith(Box());

@@ -45,11 +45,24 @@ TEST_P(StripRuns, TheStripLiesAlongItsRunWithItsFacesOutwards) {
   ExpectFrontsFaceTheNormals(sheet);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, StripRuns,
-    ::testing::Values(RunCase{"Z", StripRun::Z, {-0.1f, -0.5f, 0}, {0.1f, 0.5f, 4}, {1, 0, 0}},
-                      RunCase{"X", StripRun::X, {0, -0.1f, -0.5f}, {4, 0.1f, 0.5f}, {0, 1, 0}},
-                      RunCase{"Y", StripRun::Y, {-0.5f, 0, -0.1f}, {0.5f, 4, 0.1f}, {0, 0, 1}}),
-    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, StripRuns,
+                         ::testing::Values(RunCase{.name = "Z",
+                                                   .run = StripRun::Z,
+                                                   .min = {-0.1f, -0.5f, 0},
+                                                   .max = {0.1f, 0.5f, 4},
+                                                   .facing = {1, 0, 0}},
+                                           RunCase{.name = "X",
+                                                   .run = StripRun::X,
+                                                   .min = {0, -0.1f, -0.5f},
+                                                   .max = {4, 0.1f, 0.5f},
+                                                   .facing = {0, 1, 0}},
+                                           RunCase{.name = "Y",
+                                                   .run = StripRun::Y,
+                                                   .min = {-0.5f, 0, -0.1f},
+                                                   .max = {0.5f, 4, 0.1f},
+                                                   .facing = {0, 0, 1}}),
+                         [](const ::testing::TestParamInfo<RunCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

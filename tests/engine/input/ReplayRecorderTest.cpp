@@ -161,13 +161,14 @@ TEST(ReplayRecorder, LinesAreInTheReplayFormat) {
     const char* line;
   };
   const Case cases[] = {
-      {InputEvent::MouseDown(0, {360, 900}), R"({"t": 0.5, "mouse": "down", "x": 360, "y": 900})"},
-      {InputEvent::MouseUp(2, {0.25f, 1e-3f}),
-       R"({"t": 0.5, "mouse": "up", "button": 2, "x": 0.25, "y": 0.001})"},
-      {InputEvent::MouseMove({1, 2}), R"({"t": 0.5, "mouse": "move", "x": 1, "y": 2})"},
-      {InputEvent::TouchAt(1, TouchPhase::Canceled, {3, 4}),
-       R"({"t": 0.5, "touch": "cancelled", "id": 1, "x": 3, "y": 4})"},
-      {InputEvent::KeyDown("Space"), R"({"t": 0.5, "key": "Space"})"},
+      {.event = InputEvent::MouseDown(0, {360, 900}),
+       .line = R"({"t": 0.5, "mouse": "down", "x": 360, "y": 900})"},
+      {.event = InputEvent::MouseUp(2, {0.25f, 1e-3f}),
+       .line = R"({"t": 0.5, "mouse": "up", "button": 2, "x": 0.25, "y": 0.001})"},
+      {.event = InputEvent::MouseMove({1, 2}), .line = R"({"t": 0.5, "mouse": "move", "x": 1, "y": 2})"},
+      {.event = InputEvent::TouchAt(1, TouchPhase::Canceled, {3, 4}),
+       .line = R"({"t": 0.5, "touch": "cancelled", "id": 1, "x": 3, "y": 4})"},
+      {.event = InputEvent::KeyDown("Space"), .line = R"({"t": 0.5, "key": "Space"})"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReplayRecorder::FormatLine(0.5, c.event), c.line);

@@ -60,22 +60,25 @@ TEST(Replay, EachLineKindFeedsItsEvent) {
     InputEvent event;
   };
   const Case cases[] = {
-      {R"({"t": 0, "mouse": "down", "x": 360, "y": 900})", InputEvent::MouseDown(0, {360, 900})},
-      {R"({"t": 0, "mouse": "up", "x": 660.5, "y": -2})", InputEvent::MouseUp(0, {660.5f, -2})},
-      {R"({"t": 0, "mouse": "down", "button": 1, "x": 1, "y": 2})", InputEvent::MouseDown(1, {1, 2})},
-      {R"({"t": 0, "mouse": "move", "x": 3, "y": 4})", InputEvent::MouseMove({3, 4})},
-      {R"({"t": 0, "touch": "began", "id": 0, "x": 5, "y": 6})",
-       InputEvent::TouchAt(0, TouchPhase::Began, {5, 6})},
-      {R"({"t": 0, "touch": "moved", "id": 2, "x": 5, "y": 6})",
-       InputEvent::TouchAt(2, TouchPhase::Moved, {5, 6})},
-      {R"({"t": 0, "touch": "stationary", "id": 1, "x": 5, "y": 6})",
-       InputEvent::TouchAt(1, TouchPhase::Stationary, {5, 6})},
-      {R"({"t": 0, "touch": "ended", "id": 1.0, "x": 5, "y": 6})",
-       InputEvent::TouchAt(1, TouchPhase::Ended, {5, 6})},
-      {R"({"t": 0, "touch": "cancelled", "id": 4, "x": 5, "y": 6})",
-       InputEvent::TouchAt(4, TouchPhase::Canceled, {5, 6})},
-      {R"({"t": 0, "key": "H"})", InputEvent::KeyDown("H")},
-      {R"({"key": "escape", "t": 0})", InputEvent::KeyDown("Escape")},
+      {.line = R"({"t": 0, "mouse": "down", "x": 360, "y": 900})",
+       .event = InputEvent::MouseDown(0, {360, 900})},
+      {.line = R"({"t": 0, "mouse": "up", "x": 660.5, "y": -2})",
+       .event = InputEvent::MouseUp(0, {660.5f, -2})},
+      {.line = R"({"t": 0, "mouse": "down", "button": 1, "x": 1, "y": 2})",
+       .event = InputEvent::MouseDown(1, {1, 2})},
+      {.line = R"({"t": 0, "mouse": "move", "x": 3, "y": 4})", .event = InputEvent::MouseMove({3, 4})},
+      {.line = R"({"t": 0, "touch": "began", "id": 0, "x": 5, "y": 6})",
+       .event = InputEvent::TouchAt(0, TouchPhase::Began, {5, 6})},
+      {.line = R"({"t": 0, "touch": "moved", "id": 2, "x": 5, "y": 6})",
+       .event = InputEvent::TouchAt(2, TouchPhase::Moved, {5, 6})},
+      {.line = R"({"t": 0, "touch": "stationary", "id": 1, "x": 5, "y": 6})",
+       .event = InputEvent::TouchAt(1, TouchPhase::Stationary, {5, 6})},
+      {.line = R"({"t": 0, "touch": "ended", "id": 1.0, "x": 5, "y": 6})",
+       .event = InputEvent::TouchAt(1, TouchPhase::Ended, {5, 6})},
+      {.line = R"({"t": 0, "touch": "cancelled", "id": 4, "x": 5, "y": 6})",
+       .event = InputEvent::TouchAt(4, TouchPhase::Canceled, {5, 6})},
+      {.line = R"({"t": 0, "key": "H"})", .event = InputEvent::KeyDown("H")},
+      {.line = R"({"key": "escape", "t": 0})", .event = InputEvent::KeyDown("Escape")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -105,45 +108,57 @@ TEST(Replay, BadLinesAreRefusedWithFileLineAndReason) {
     const char* problem;
   };
   const Case cases[] = {
-      {R"({"t": 0.5, "mouse": "down", "x": 1)", "not valid JSON: "},
-      {R"([0.5, "mouse"])", "a line must be a JSON object"},
-      {R"({"t": 1, "key": "H", "t": 2})", "\"t\" given twice"},
-      {R"({"t": 1, "key": "H", "colour": 2})", "unknown field \"colour\""},
-      {R"({"key": "H"})", "missing \"t\""},
-      {R"({"t": "0.5", "key": "H"})", "\"t\" must be a number"},
-      {R"({"t": true, "key": "H"})", "\"t\" must be a number"},
-      {R"({"t": -0.1, "key": "H"})", "\"t\" must not be negative"},
-      {R"({"t": 86400.5, "key": "H"})",
-       "\"t\" is 86400.5, past the longest a replay may run (86400 s, a day)"},
-      {R"({"t": 1e300, "end": true})", "\"t\" is 1e+300, past the longest a replay may run"},
-      {R"({"t": 18446744073709551616, "key": "H"})", "\"t\" is 18446744073709551616, past the longest"},
-      {R"({"t": 1e999, "key": "H"})", "not valid JSON: "},
-      {R"({"t": 1})", "no event: expected one of \"mouse\", \"touch\", \"key\", \"swipe\" or \"end\""},
-      {R"({"t": 1, "end": false})", "\"end\" must be true"},
-      {R"({"t": 1, "key": "H", "swipe": "Up"})", "one event per line: both \"key\" and \"swipe\" given"},
-      {R"({"t": 1, "mouse": "click", "x": 1, "y": 1})", "\"mouse\" must be \"down\", \"up\" or \"move\""},
-      {R"({"t": 1, "mouse": 0, "x": 1, "y": 1})", "\"mouse\" must be \"down\", \"up\" or \"move\""},
-      {R"({"t": 1, "mouse": "down", "y": 1})", "missing \"x\""},
-      {R"({"t": 1, "mouse": "down", "x": null, "y": 1})", "\"x\" must be a number"},
-      {R"({"t": 1, "mouse": "down", "x": 1, "y": 1e39})", "\"y\" is out of range"},
-      {R"({"t": 1, "mouse": "down", "x": 1, "y": 1, "id": 0})", "\"id\" does not belong to a \"mouse\" line"},
-      {R"({"t": 1, "mouse": "down", "button": 5, "x": 1, "y": 1})",
-       "\"button\" must be a whole number from 0 to 4"},
-      {R"({"t": 1, "mouse": "move", "button": 0, "x": 1, "y": 1})",
-       "\"button\" does not belong to a mouse move"},
-      {R"({"t": 1, "touch": "begin", "id": 0, "x": 1, "y": 1})",
-       "\"touch\" must be \"began\", \"moved\", \"stationary\", \"ended\" or \"cancelled\""},
-      {R"({"t": 1, "touch": "began", "x": 1, "y": 1})", "missing \"id\""},
-      {R"({"t": 1, "touch": "began", "id": 0.5, "x": 1, "y": 1})", "\"id\" must be a whole number"},
-      {R"({"t": 1, "touch": "began", "id": 3000000000, "x": 1, "y": 1})", "\"id\" must be a whole number"},
-      {R"({"t": 1, "key": 7})", "\"key\" must be a key name such as \"H\""},
-      {R"({"t": 1, "key": "F13"})", "unknown key \"F13\" (keys are A to Z, 0 to 9"},
-      {R"({"t": 1, "key": "H", "x": 3})", "\"x\" does not belong to a \"key\" line"},
-      {R"({"t": 1, "swipe": "up"})", "\"swipe\" must be \"Up\", \"Down\", \"Left\" or \"Right\""},
-      {R"({"t": 1, "mouse": "down", "x": [1], "y": 1})",
-       "\"x\" holds an array; a replay line's values are numbers, strings and true"},
-      {R"({"t": 1, "key": {"name": "H"}})", "\"key\" holds an object; a replay line's values are"},
-      {R"({"t": 1, "mouse": "down", "x": 1, "y": 1, "button": 0, "z": 0})", "more than 5 fields"},
+      {.line = R"({"t": 0.5, "mouse": "down", "x": 1)", .problem = "not valid JSON: "},
+      {.line = R"([0.5, "mouse"])", .problem = "a line must be a JSON object"},
+      {.line = R"({"t": 1, "key": "H", "t": 2})", .problem = "\"t\" given twice"},
+      {.line = R"({"t": 1, "key": "H", "colour": 2})", .problem = "unknown field \"colour\""},
+      {.line = R"({"key": "H"})", .problem = "missing \"t\""},
+      {.line = R"({"t": "0.5", "key": "H"})", .problem = "\"t\" must be a number"},
+      {.line = R"({"t": true, "key": "H"})", .problem = "\"t\" must be a number"},
+      {.line = R"({"t": -0.1, "key": "H"})", .problem = "\"t\" must not be negative"},
+      {.line = R"({"t": 86400.5, "key": "H"})",
+       .problem = "\"t\" is 86400.5, past the longest a replay may run (86400 s, a day)"},
+      {.line = R"({"t": 1e300, "end": true})",
+       .problem = "\"t\" is 1e+300, past the longest a replay may run"},
+      {.line = R"({"t": 18446744073709551616, "key": "H"})",
+       .problem = "\"t\" is 18446744073709551616, past the longest"},
+      {.line = R"({"t": 1e999, "key": "H"})", .problem = "not valid JSON: "},
+      {.line = R"({"t": 1})",
+       .problem = "no event: expected one of \"mouse\", \"touch\", \"key\", \"swipe\" or \"end\""},
+      {.line = R"({"t": 1, "end": false})", .problem = "\"end\" must be true"},
+      {.line = R"({"t": 1, "key": "H", "swipe": "Up"})",
+       .problem = "one event per line: both \"key\" and \"swipe\" given"},
+      {.line = R"({"t": 1, "mouse": "click", "x": 1, "y": 1})",
+       .problem = "\"mouse\" must be \"down\", \"up\" or \"move\""},
+      {.line = R"({"t": 1, "mouse": 0, "x": 1, "y": 1})",
+       .problem = "\"mouse\" must be \"down\", \"up\" or \"move\""},
+      {.line = R"({"t": 1, "mouse": "down", "y": 1})", .problem = "missing \"x\""},
+      {.line = R"({"t": 1, "mouse": "down", "x": null, "y": 1})", .problem = "\"x\" must be a number"},
+      {.line = R"({"t": 1, "mouse": "down", "x": 1, "y": 1e39})", .problem = "\"y\" is out of range"},
+      {.line = R"({"t": 1, "mouse": "down", "x": 1, "y": 1, "id": 0})",
+       .problem = "\"id\" does not belong to a \"mouse\" line"},
+      {.line = R"({"t": 1, "mouse": "down", "button": 5, "x": 1, "y": 1})",
+       .problem = "\"button\" must be a whole number from 0 to 4"},
+      {.line = R"({"t": 1, "mouse": "move", "button": 0, "x": 1, "y": 1})",
+       .problem = "\"button\" does not belong to a mouse move"},
+      {.line = R"({"t": 1, "touch": "begin", "id": 0, "x": 1, "y": 1})",
+       .problem = "\"touch\" must be \"began\", \"moved\", \"stationary\", \"ended\" or \"cancelled\""},
+      {.line = R"({"t": 1, "touch": "began", "x": 1, "y": 1})", .problem = "missing \"id\""},
+      {.line = R"({"t": 1, "touch": "began", "id": 0.5, "x": 1, "y": 1})",
+       .problem = "\"id\" must be a whole number"},
+      {.line = R"({"t": 1, "touch": "began", "id": 3000000000, "x": 1, "y": 1})",
+       .problem = "\"id\" must be a whole number"},
+      {.line = R"({"t": 1, "key": 7})", .problem = "\"key\" must be a key name such as \"H\""},
+      {.line = R"({"t": 1, "key": "F13"})", .problem = "unknown key \"F13\" (keys are A to Z, 0 to 9"},
+      {.line = R"({"t": 1, "key": "H", "x": 3})", .problem = "\"x\" does not belong to a \"key\" line"},
+      {.line = R"({"t": 1, "swipe": "up"})",
+       .problem = "\"swipe\" must be \"Up\", \"Down\", \"Left\" or \"Right\""},
+      {.line = R"({"t": 1, "mouse": "down", "x": [1], "y": 1})",
+       .problem = "\"x\" holds an array; a replay line's values are numbers, strings and true"},
+      {.line = R"({"t": 1, "key": {"name": "H"}})",
+       .problem = "\"key\" holds an object; a replay line's values are"},
+      {.line = R"({"t": 1, "mouse": "down", "x": 1, "y": 1, "button": 0, "z": 0})",
+       .problem = "more than 5 fields"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -184,9 +199,12 @@ TEST(Replay, SwipesStartAtTheCentreAndRunThreeHundredPixels) {
     Vec2 from, to;
   };
   const Case cases[] = {
-      {"Up", {720, 1560}, {360, 780}, {360, 1080}}, {"Down", {720, 1560}, {360, 780}, {360, 480}},
-      {"Left", {720, 1560}, {360, 780}, {60, 780}}, {"Right", {720, 1560}, {360, 780}, {660, 780}},
-      {"Up", {720, 1280}, {360, 640}, {360, 940}},  {"Right", {720, 1280}, {360, 640}, {660, 640}},
+      {.direction = "Up", .screen = {720, 1560}, .from = {360, 780}, .to = {360, 1080}},
+      {.direction = "Down", .screen = {720, 1560}, .from = {360, 780}, .to = {360, 480}},
+      {.direction = "Left", .screen = {720, 1560}, .from = {360, 780}, .to = {60, 780}},
+      {.direction = "Right", .screen = {720, 1560}, .from = {360, 780}, .to = {660, 780}},
+      {.direction = "Up", .screen = {720, 1280}, .from = {360, 640}, .to = {360, 940}},
+      {.direction = "Right", .screen = {720, 1280}, .from = {360, 640}, .to = {660, 640}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.direction) + " on " + std::to_string(int(c.screen.y)));
@@ -213,9 +231,16 @@ TEST(Replay, EventsApplyInTheFirstFrameThatReachesThem) {
     int frame;  // 1-based
   };
   const Case cases[] = {
-      {0.0, 1.0 / 60.0, 1},     {0.5, 1.0 / 60.0, 30},  {1.0, 1.0 / 60.0, 60}, {0.51, 1.0 / 60.0, 31},
-      {0.5166, 1.0 / 60.0, 31}, {0.52, 1.0 / 60.0, 32}, {0.5, 0.1, 5},         {0.45, 0.1, 5},
-      {10.0, 1.0 / 30.0, 300},  {0.5, 0.3, 2},
+      {.t = 0.0, .frameTime = 1.0 / 60.0, .frame = 1},
+      {.t = 0.5, .frameTime = 1.0 / 60.0, .frame = 30},
+      {.t = 1.0, .frameTime = 1.0 / 60.0, .frame = 60},
+      {.t = 0.51, .frameTime = 1.0 / 60.0, .frame = 31},
+      {.t = 0.5166, .frameTime = 1.0 / 60.0, .frame = 31},
+      {.t = 0.52, .frameTime = 1.0 / 60.0, .frame = 32},
+      {.t = 0.5, .frameTime = 0.1, .frame = 5},
+      {.t = 0.45, .frameTime = 0.1, .frame = 5},
+      {.t = 10.0, .frameTime = 1.0 / 30.0, .frame = 300},
+      {.t = 0.5, .frameTime = 0.3, .frame = 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("t " + std::to_string(c.t) + " frame time " + std::to_string(c.frameTime));
@@ -312,19 +337,28 @@ TEST(Replay, RefusalsQuoteAFewDozenCharactersOfABadValueEscaped) {
     std::string problem;  // the whole problem, or its start with a trailing '*'
   };
   const Case cases[] = {
-      {"a long field name", "{\"t\": 1, \"" + longName + "\": 1}",
-       "unknown field \"" + std::string(40, 'a') + "...\" (100000 bytes)"},
-      {"a key name holding a NUL", R"({"t": 1, "key": "A\u0000B"})", "unknown key \"A\\u0000B\" (keys are*"},
-      {"a field name holding a newline", R"({"t": 1, "a\nb": 1})", "unknown field \"a\\nb\""},
-      {"a key name cut inside a character",
-       R"({"t": 1, "key": ")" + std::string(39, 'k') + "\xC3\xA9\xC3\xA9\"}",
-       "unknown key \"" + std::string(39, 'k') + "...\" (43 bytes)*"},
-      {"a long broken string", "{\"t\": 1, \"key\": \"" + longName + "\x01\"}", "not valid JSON: *"},
+      {.what = "a long field name",
+       .line = "{\"t\": 1, \"" + longName + "\": 1}",
+       .problem = "unknown field \"" + std::string(40, 'a') + "...\" (100000 bytes)"},
+      {.what = "a key name holding a NUL",
+       .line = R"({"t": 1, "key": "A\u0000B"})",
+       .problem = "unknown key \"A\\u0000B\" (keys are*"},
+      {.what = "a field name holding a newline",
+       .line = R"({"t": 1, "a\nb": 1})",
+       .problem = "unknown field \"a\\nb\""},
+      {.what = "a key name cut inside a character",
+       .line = R"({"t": 1, "key": ")" + std::string(39, 'k') + "\xC3\xA9\xC3\xA9\"}",
+       .problem = "unknown key \"" + std::string(39, 'k') + "...\" (43 bytes)*"},
+      {.what = "a long broken string",
+       .line = "{\"t\": 1, \"key\": \"" + longName + "\x01\"}",
+       .problem = "not valid JSON: *"},
       // The parser repeats the byte it stopped at: escaped, as a value from the file is.
-      {"a byte that is not UTF-8", "{\"t\": 1, \"key\": \"A\xff\"}",
-       "not valid JSON: column 19: syntax error while parsing value - invalid string: ill-formed UTF-8 byte; "
-       "last "
-       "read: '\"A\\xff'"},
+      {.what = "a byte that is not UTF-8",
+       .line = "{\"t\": 1, \"key\": \"A\xff\"}",
+       .problem = "not valid JSON: column 19: syntax error while parsing value - invalid string: ill-formed "
+                  "UTF-8 byte; "
+                  "last "
+                  "read: '\"A\\xff'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -361,13 +395,16 @@ TEST(Replay, AHugeLineIsRefusedAtOnceWithItsNumber) {
     std::string problem;
   };
   const Case cases[] = {
-      {"50,000 fields", manyFields,
-       "more than 5 fields (the most an event line has: \"t\", the event and its x, "
-       "y and button or id)"},
-      {"arrays nested 500,000 deep", "{\"t\": 0, \"key\": " + std::string(500000, '[') + "}",
-       "\"key\" holds an array; a replay line's values are numbers, strings and true"},
-      {"a line of 2 MiB", "{\"t\": 0, \"key\": \"" + std::string(std::size_t{2} << 20, 'a') + "\"}",
-       "the line is longer than 1 MiB (the most a replay line may be)"},
+      {.what = "50,000 fields",
+       .line = manyFields,
+       .problem = "more than 5 fields (the most an event line has: \"t\", the event and its x, "
+                  "y and button or id)"},
+      {.what = "arrays nested 500,000 deep",
+       .line = "{\"t\": 0, \"key\": " + std::string(500000, '[') + "}",
+       .problem = "\"key\" holds an array; a replay line's values are numbers, strings and true"},
+      {.what = "a line of 2 MiB",
+       .line = "{\"t\": 0, \"key\": \"" + std::string(std::size_t{2} << 20, 'a') + "\"}",
+       .problem = "the line is longer than 1 MiB (the most a replay line may be)"},
   };
   testing_support::TempDir dir("replay_huge");
   for (const auto& c : cases) {
@@ -394,10 +431,12 @@ TEST(Replay, EventsAreHeldInAboutTwiceTheFileAtMost) {
     std::size_t eventsPerLine;
   };
   const Case cases[] = {
-      {"the shortest key lines", R"({"t":0,"key":"A"})", 1},
-      {"swipes", R"({"t":0,"swipe":"Up"})", 2},
-      {"recorded presses", R"({"t": 0.016666666666666666, "mouse": "down", "x": 360, "y": 900})", 1},
-      {"touches", R"({"t":1,"touch":"moved","id":0,"x":1,"y":2})", 1},
+      {.what = "the shortest key lines", .line = R"({"t":0,"key":"A"})", .eventsPerLine = 1},
+      {.what = "swipes", .line = R"({"t":0,"swipe":"Up"})", .eventsPerLine = 2},
+      {.what = "recorded presses",
+       .line = R"({"t": 0.016666666666666666, "mouse": "down", "x": 360, "y": 900})",
+       .eventsPerLine = 1},
+      {.what = "touches", .line = R"({"t":1,"touch":"moved","id":0,"x":1,"y":2})", .eventsPerLine = 1},
   };
   const auto dir =
       std::filesystem::temp_directory_path() / ("rollbridge_replay_size_" + std::to_string(::getpid()));
@@ -447,10 +486,11 @@ TEST(Replay, LoadTakesOnlyARegularFileOfAtMostTheLimit) {
     const char* problem;
   };
   std::vector<Case> cases = {
-      {"a named pipe", "pipe.replay", "the replay file is not a regular file"},
-      {"a folder", "folder.replay", "the replay file is a folder, not a file"},
-      {"one byte past the limit", "huge.replay",
-       "the replay file is larger than 256 MiB (the most a replay may be)"},
+      {.what = "a named pipe", .name = "pipe.replay", .problem = "the replay file is not a regular file"},
+      {.what = "a folder", .name = "folder.replay", .problem = "the replay file is a folder, not a file"},
+      {.what = "one byte past the limit",
+       .name = "huge.replay",
+       .problem = "the replay file is larger than 256 MiB (the most a replay may be)"},
   };
   ASSERT_EQ(::mkfifo((dir / "pipe.replay").c_str(), 0644), 0);
   std::filesystem::create_directory(dir / "folder.replay");

@@ -145,10 +145,21 @@ TEST_P(TurnTest, TheAgentTurnsItsObjectTowardsWhereItWalks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, TurnTest,
-                         ::testing::Values(TurnCase{"FacesItsWayAndStandsUp", true, true, 90.0f, 1.0f},
-                                           TurnCase{"FacesItsWayKeepingItsTilt", true, false, 90.0f,
-                                                    0.93969f},
-                                           TurnCase{"LeavesTheRotationAlone", false, true, 0.0f, 0.93969f}),
+                         ::testing::Values(TurnCase{.name = "FacesItsWayAndStandsUp",
+                                                    .updateRotation = true,
+                                                    .updateUpAxis = true,
+                                                    .heading = 90.0f,
+                                                    .upY = 1.0f},
+                                           TurnCase{.name = "FacesItsWayKeepingItsTilt",
+                                                    .updateRotation = true,
+                                                    .updateUpAxis = false,
+                                                    .heading = 90.0f,
+                                                    .upY = 0.93969f},
+                                           TurnCase{.name = "LeavesTheRotationAlone",
+                                                    .updateRotation = false,
+                                                    .updateUpAxis = true,
+                                                    .heading = 0.0f,
+                                                    .upY = 0.93969f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct FollowCase {
@@ -182,11 +193,12 @@ TEST_P(FollowTest, AnAgentGoesWhereItsObjectIsPut) {
   EXPECT_EQ(e.errors().total(), c.onMesh ? 0u : 1u) << errorText.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Moves, FollowTest,
-                         ::testing::Values(FollowCase{"CarriedAcrossTheFloor", Vec3(3, 0, 3), true},
-                                           FollowCase{"Nudged", Vec3(-5, 0, 0.2f), true},
-                                           FollowCase{"SunkUnderTheFloor", Vec3(-5, -10, 0), false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Moves, FollowTest,
+    ::testing::Values(FollowCase{.name = "CarriedAcrossTheFloor", .movedTo = Vec3(3, 0, 3), .onMesh = true},
+                      FollowCase{.name = "Nudged", .movedTo = Vec3(-5, 0, 0.2f), .onMesh = true},
+                      FollowCase{.name = "SunkUnderTheFloor", .movedTo = Vec3(-5, -10, 0), .onMesh = false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace nav_test

@@ -64,54 +64,101 @@ const float NaN = std::numeric_limits<float>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInputTest,
-    ::testing::Values(
-        BadCase{
-            "EmptyScene",
-            [](BadInputTest& t) { t.scene.CreateObject("Navigation").AddComponent<engine::NavSettings>(); },
-            Vec3(0), Vec3(3, 0, 0), "NavWorld.Bake", "there is no walkable ground", 1},
-        BadCase{"AgentOffTheMesh", [](BadInputTest& t) { t.Floor(Vec3(10, 1, 10)); }, Vec3(30, 0, 30),
-                Vec3(3, 0, 0), "Agent/NavAgent.Bake", "is off the navigation mesh at (30, 0, 30)", 1},
-        BadCase{"DestinationOffTheMesh", [](BadInputTest& t) { t.Floor(Vec3(10, 1, 10)); }, Vec3(0),
-                Vec3(50, 0, 0), "Agent/NavAgent.SetDestination",
-                "the destination (50, 0, 0) is off the navigation mesh", 1},
-        BadCase{"DestinationUnderTheFloor", [](BadInputTest& t) { t.Floor(Vec3(10, 1, 10)); }, Vec3(0),
-                Vec3(3, -5, 0), "Agent/NavAgent.SetDestination", "the destination (3, -5, 0) is off", 1},
-        BadCase{"MeshWithACornerThatIsNotANumber",
-                [](BadInputTest& t) {
-                  t.Ground({Vec3(-5, 0, -5), Vec3(-5, 0, 5), Vec3(NaN, 0, 5)}, {0, 1, 2});
-                },
-                Vec3(0), Vec3(3, 0, 0), "NavWorld.Bake",
-                "the mesh of Ground has a corner that is not a finite number", 2},
-        BadCase{"MeshPointingPastItsVertices",
-                [](BadInputTest& t) {
-                  t.Ground({Vec3(-5, 0, -5), Vec3(-5, 0, 5), Vec3(5, 0, 5)}, {0, 1, 7});
-                },
-                Vec3(0), Vec3(3, 0, 0), "NavWorld.Bake",
-                "the mesh of Ground is left out: a triangle points past", 2},
-        BadCase{"GroundNarrowerThanTheAgent", [](BadInputTest& t) { t.Floor(Vec3(0.4f, 1, 10)); }, Vec3(0),
-                Vec3(0, 0, 3), "NavWorld.Bake", "no walkable surface is left", 1},
-        BadCase{
-            "GroundTooSteep",
-            [](BadInputTest& t) { t.Floor(Vec3(10, 0.1f, 10)).transform().SetEulerAngles(Vec3(0, 0, 60)); },
-            Vec3(0), Vec3(0, 0, 3), "NavWorld.Bake", "too steep for maxSlope 45", 1},
-        BadCase{"CellsTooSmallForTheGround",
-                [](BadInputTest& t) {
-                  engine::NavBakeSettings s;
-                  s.cellSize = 0.01f;
-                  t.Settings(s);
-                  t.Floor(Vec3(60, 1, 60));
-                },
-                Vec3(0), Vec3(3, 0, 0), "NavWorld.Bake", "raise cellSize", 1},
-        BadCase{"FullCrowd",
-                [](BadInputTest& t) {
-                  engine::NavBakeSettings s;
-                  s.maxAgents = 1;
-                  t.Settings(s);
-                  t.Floor(Vec3(10, 1, 10));
-                  t.Agent(Vec3(2, 0, 2), "First");
-                },
-                Vec3(0), Vec3(3, 0, 0), "Agent/NavAgent.Bake",
-                "cannot join the crowd: it is full with 1 agents", 1}),
+    ::testing::Values(BadCase{.name = "EmptyScene",
+                              .build =
+                                  [](BadInputTest& t) {
+                                    t.scene.CreateObject("Navigation").AddComponent<engine::NavSettings>();
+                                  },
+                              .agentAt = Vec3(0),
+                              .destination = Vec3(3, 0, 0),
+                              .where = "NavWorld.Bake",
+                              .says = "there is no walkable ground",
+                              .reports = 1},
+                      BadCase{.name = "AgentOffTheMesh",
+                              .build = [](BadInputTest& t) { t.Floor(Vec3(10, 1, 10)); },
+                              .agentAt = Vec3(30, 0, 30),
+                              .destination = Vec3(3, 0, 0),
+                              .where = "Agent/NavAgent.Bake",
+                              .says = "is off the navigation mesh at (30, 0, 30)",
+                              .reports = 1},
+                      BadCase{.name = "DestinationOffTheMesh",
+                              .build = [](BadInputTest& t) { t.Floor(Vec3(10, 1, 10)); },
+                              .agentAt = Vec3(0),
+                              .destination = Vec3(50, 0, 0),
+                              .where = "Agent/NavAgent.SetDestination",
+                              .says = "the destination (50, 0, 0) is off the navigation mesh",
+                              .reports = 1},
+                      BadCase{.name = "DestinationUnderTheFloor",
+                              .build = [](BadInputTest& t) { t.Floor(Vec3(10, 1, 10)); },
+                              .agentAt = Vec3(0),
+                              .destination = Vec3(3, -5, 0),
+                              .where = "Agent/NavAgent.SetDestination",
+                              .says = "the destination (3, -5, 0) is off",
+                              .reports = 1},
+                      BadCase{.name = "MeshWithACornerThatIsNotANumber",
+                              .build =
+                                  [](BadInputTest& t) {
+                                    t.Ground({Vec3(-5, 0, -5), Vec3(-5, 0, 5), Vec3(NaN, 0, 5)}, {0, 1, 2});
+                                  },
+                              .agentAt = Vec3(0),
+                              .destination = Vec3(3, 0, 0),
+                              .where = "NavWorld.Bake",
+                              .says = "the mesh of Ground has a corner that is not a finite number",
+                              .reports = 2},
+                      BadCase{.name = "MeshPointingPastItsVertices",
+                              .build =
+                                  [](BadInputTest& t) {
+                                    t.Ground({Vec3(-5, 0, -5), Vec3(-5, 0, 5), Vec3(5, 0, 5)}, {0, 1, 7});
+                                  },
+                              .agentAt = Vec3(0),
+                              .destination = Vec3(3, 0, 0),
+                              .where = "NavWorld.Bake",
+                              .says = "the mesh of Ground is left out: a triangle points past",
+                              .reports = 2},
+                      BadCase{.name = "GroundNarrowerThanTheAgent",
+                              .build = [](BadInputTest& t) { t.Floor(Vec3(0.4f, 1, 10)); },
+                              .agentAt = Vec3(0),
+                              .destination = Vec3(0, 0, 3),
+                              .where = "NavWorld.Bake",
+                              .says = "no walkable surface is left",
+                              .reports = 1},
+                      BadCase{.name = "GroundTooSteep",
+                              .build =
+                                  [](BadInputTest& t) {
+                                    t.Floor(Vec3(10, 0.1f, 10)).transform().SetEulerAngles(Vec3(0, 0, 60));
+                                  },
+                              .agentAt = Vec3(0),
+                              .destination = Vec3(0, 0, 3),
+                              .where = "NavWorld.Bake",
+                              .says = "too steep for maxSlope 45",
+                              .reports = 1},
+                      BadCase{.name = "CellsTooSmallForTheGround",
+                              .build =
+                                  [](BadInputTest& t) {
+                                    engine::NavBakeSettings s;
+                                    s.cellSize = 0.01f;
+                                    t.Settings(s);
+                                    t.Floor(Vec3(60, 1, 60));
+                                  },
+                              .agentAt = Vec3(0),
+                              .destination = Vec3(3, 0, 0),
+                              .where = "NavWorld.Bake",
+                              .says = "raise cellSize",
+                              .reports = 1},
+                      BadCase{.name = "FullCrowd",
+                              .build =
+                                  [](BadInputTest& t) {
+                                    engine::NavBakeSettings s;
+                                    s.maxAgents = 1;
+                                    t.Settings(s);
+                                    t.Floor(Vec3(10, 1, 10));
+                                    t.Agent(Vec3(2, 0, 2), "First");
+                                  },
+                              .agentAt = Vec3(0),
+                              .destination = Vec3(3, 0, 0),
+                              .where = "Agent/NavAgent.Bake",
+                              .says = "cannot join the crowd: it is full with 1 agents",
+                              .reports = 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

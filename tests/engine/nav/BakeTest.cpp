@@ -50,46 +50,65 @@ TEST_P(GroundTest, TheTopOfWalkableGroundIsOnTheMesh) {
 INSTANTIATE_TEST_SUITE_P(
     Sources, GroundTest,
     ::testing::Values(
-        GroundCase{"Box", [](GroundTest& t) { t.Floor(Vec3(10, 1, 10)); }, Vec3(2, 0.5f, 2), 0.0f},
+        GroundCase{.name = "Box",
+                   .build = [](GroundTest& t) { t.Floor(Vec3(10, 1, 10)); },
+                   .probe = Vec3(2, 0.5f, 2),
+                   .surface = 0.0f},
         GroundCase{
-            "UpsideDownBox",
-            [](GroundTest& t) { t.Floor(Vec3(10, 1, 10)).transform().SetEulerAngles(Vec3(180, 0, 0)); },
-            Vec3(2, 0.5f, 2), 0.0f},
-        GroundCase{"PlaneMesh", [](GroundTest& t) { t.Plane(Vec3(2, 1, 2)); }, Vec3(3, 1.5f, -3), 1.0f},
-        GroundCase{"MirroredPlaneMesh", [](GroundTest& t) { t.Plane(Vec3(-2, 1, 2)); }, Vec3(3, 1.5f, -3),
-                   1.0f},
-        GroundCase{"Sphere",
-                   [](GroundTest& t) {
-                     t.Marked("Dome", Vec3(0, -3, 0)).AddComponent<engine::SphereCollider>().SetRadius(4);
-                   },
-                   // A dome is followed to a couple of cell heights (its facets, the detail mesh's error).
-                   Vec3(0.2f, 1.5f, 0.2f), 0.85f},
-        GroundCase{"LyingCapsule",
-                   [](GroundTest& t) {
-                     auto& c = t.Marked("Log", Vec3(0, -1, 0)).AddComponent<engine::CapsuleCollider>();
-                     c.SetRadius(2);
-                     c.SetHeight(12);
-                     c.SetDirection(engine::CapsuleCollider::Direction::X);
-                   },
-                   Vec3(2, 1.5f, 0), 1.0f},
-        GroundCase{"GentleRamp",
-                   [](GroundTest& t) {
-                     Object& ramp = t.Floor(Vec3(10, 0.2f, 4), Vec3(0, 0.1f, 0), "Ramp");
-                     ramp.transform().SetEulerAngles(Vec3(0, 0, 30));
-                   },
-                   Vec3(0, 0.6f, 1), 0.12f},
-        GroundCase{"TilesBelowOneMarker",
-                   [](GroundTest& t) {
-                     Object& root = t.Marked("Tiles", Vec3(0));
-                     for (int x = -3; x <= 3; ++x) {
-                       for (int z = -3; z <= 3; ++z) {
-                         Object& tile = t.scene.CreateObject("Tile", &root);
-                         tile.transform().SetLocalPosition(Vec3(x, -0.5f, z));
-                         tile.AddComponent<engine::BoxCollider>();
-                       }
-                     }
-                   },
-                   Vec3(1, 0.5f, -1), 0.0f}),
+            .name = "UpsideDownBox",
+            .build =
+                [](GroundTest& t) { t.Floor(Vec3(10, 1, 10)).transform().SetEulerAngles(Vec3(180, 0, 0)); },
+            .probe = Vec3(2, 0.5f, 2),
+            .surface = 0.0f},
+        GroundCase{.name = "PlaneMesh",
+                   .build = [](GroundTest& t) { t.Plane(Vec3(2, 1, 2)); },
+                   .probe = Vec3(3, 1.5f, -3),
+                   .surface = 1.0f},
+        GroundCase{.name = "MirroredPlaneMesh",
+                   .build = [](GroundTest& t) { t.Plane(Vec3(-2, 1, 2)); },
+                   .probe = Vec3(3, 1.5f, -3),
+                   .surface = 1.0f},
+        GroundCase{
+            .name = "Sphere",
+            .build =
+                [](GroundTest& t) {
+                  t.Marked("Dome", Vec3(0, -3, 0)).AddComponent<engine::SphereCollider>().SetRadius(4);
+                },
+            .probe =  // A dome is followed to a couple of cell heights (its facets, the detail mesh's error).
+            Vec3(0.2f, 1.5f, 0.2f),
+            .surface = 0.85f},
+        GroundCase{.name = "LyingCapsule",
+                   .build =
+                       [](GroundTest& t) {
+                         auto& c = t.Marked("Log", Vec3(0, -1, 0)).AddComponent<engine::CapsuleCollider>();
+                         c.SetRadius(2);
+                         c.SetHeight(12);
+                         c.SetDirection(engine::CapsuleCollider::Direction::X);
+                       },
+                   .probe = Vec3(2, 1.5f, 0),
+                   .surface = 1.0f},
+        GroundCase{.name = "GentleRamp",
+                   .build =
+                       [](GroundTest& t) {
+                         Object& ramp = t.Floor(Vec3(10, 0.2f, 4), Vec3(0, 0.1f, 0), "Ramp");
+                         ramp.transform().SetEulerAngles(Vec3(0, 0, 30));
+                       },
+                   .probe = Vec3(0, 0.6f, 1),
+                   .surface = 0.12f},
+        GroundCase{.name = "TilesBelowOneMarker",
+                   .build =
+                       [](GroundTest& t) {
+                         Object& root = t.Marked("Tiles", Vec3(0));
+                         for (int x = -3; x <= 3; ++x) {
+                           for (int z = -3; z <= 3; ++z) {
+                             Object& tile = t.scene.CreateObject("Tile", &root);
+                             tile.transform().SetLocalPosition(Vec3(x, -0.5f, z));
+                             tile.AddComponent<engine::BoxCollider>();
+                           }
+                         }
+                       },
+                   .probe = Vec3(1, 0.5f, -1),
+                   .surface = 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ObstacleCase {
@@ -122,28 +141,36 @@ TEST_P(ObstacleTest, WhatStandsOnTheFloorCutsTheMeshWhenItIsAStaticSolid) {
 INSTANTIATE_TEST_SUITE_P(
     Things, ObstacleTest,
     ::testing::Values(
-        ObstacleCase{"StaticBox", [](Object&) {}, -1.0f},
-        ObstacleCase{"StaticSphere",
-                     [](Object& o) {
-                       o.RemoveComponent(*o.GetComponent<engine::BoxCollider>());
-                       o.AddComponent<engine::SphereCollider>();
-                       o.transform().SetLocalScale(Vec3(4));
-                     },
-                     -1.0f},
-        ObstacleCase{"LowBeamOverhead",
-                     [](Object& o) {
-                       o.GetComponent<engine::BoxCollider>()->SetSize(Vec3(4, 0.5f, 4));
-                       o.transform().SetPosition(Vec3(0, 0.75f, 0));
-                     },
-                     -1.0f},
-        ObstacleCase{"KinematicBody",
-                     [](Object& o) { o.AddComponent<engine::RigidBody>().SetKinematic(true); }, 0.0f},
-        ObstacleCase{"Trigger", [](Object& o) { o.GetComponent<engine::BoxCollider>()->SetTrigger(true); },
-                     0.0f},
-        ObstacleCase{"DisabledCollider",
-                     [](Object& o) { o.GetComponent<engine::BoxCollider>()->SetEnabled(false); }, 0.0f},
-        ObstacleCase{"InactiveObject", [](Object& o) { o.SetActive(false); }, 0.0f},
-        ObstacleCase{"MarkedWalkable", [](Object& o) { o.AddComponent<engine::NavWalkable>(); }, 2.0f}),
+        ObstacleCase{.name = "StaticBox", .make = [](Object&) {}, .walkableAt = -1.0f},
+        ObstacleCase{.name = "StaticSphere",
+                     .make =
+                         [](Object& o) {
+                           o.RemoveComponent(*o.GetComponent<engine::BoxCollider>());
+                           o.AddComponent<engine::SphereCollider>();
+                           o.transform().SetLocalScale(Vec3(4));
+                         },
+                     .walkableAt = -1.0f},
+        ObstacleCase{.name = "LowBeamOverhead",
+                     .make =
+                         [](Object& o) {
+                           o.GetComponent<engine::BoxCollider>()->SetSize(Vec3(4, 0.5f, 4));
+                           o.transform().SetPosition(Vec3(0, 0.75f, 0));
+                         },
+                     .walkableAt = -1.0f},
+        ObstacleCase{.name = "KinematicBody",
+                     .make = [](Object& o) { o.AddComponent<engine::RigidBody>().SetKinematic(true); },
+                     .walkableAt = 0.0f},
+        ObstacleCase{.name = "Trigger",
+                     .make = [](Object& o) { o.GetComponent<engine::BoxCollider>()->SetTrigger(true); },
+                     .walkableAt = 0.0f},
+        ObstacleCase{.name = "DisabledCollider",
+                     .make = [](Object& o) { o.GetComponent<engine::BoxCollider>()->SetEnabled(false); },
+                     .walkableAt = 0.0f},
+        ObstacleCase{
+            .name = "InactiveObject", .make = [](Object& o) { o.SetActive(false); }, .walkableAt = 0.0f},
+        ObstacleCase{.name = "MarkedWalkable",
+                     .make = [](Object& o) { o.AddComponent<engine::NavWalkable>(); },
+                     .walkableAt = 2.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A platform that moved is walked on where it stands after a rebake, asked for by name as content

@@ -64,37 +64,46 @@ TEST_F(ColliderFieldsTest, BadFieldsAreRefusedWithTheirPath) {
     const char* message;
   };
   const Case cases[] = {
-      {R"({"type": "RigidBody", "mass": 0})",
-       "content/Test.json: /root/components/0/mass: expected a mass from 0.001 to 1000000, found 0"},
+      {.component = R"({"type": "RigidBody", "mass": 0})",
+       .message =
+           "content/Test.json: /root/components/0/mass: expected a mass from 0.001 to 1000000, found 0"},
       // Values the physics cannot run with: a mass near nothing, sizes past any level, a number
       // that overflows a float.
-      {R"({"type": "RigidBody", "mass": 1e-38})",
-       "content/Test.json: /root/components/0/mass: expected a mass from 0.001 to 1000000, found 1e-38"},
-      {R"({"type": "RigidBody", "drag": 1e30})",
-       "content/Test.json: /root/components/0/drag: expected a drag from 0 to 10000, found 1e+30"},
-      {R"({"type": "CapsuleCollider", "radius": 1e38})",
-       "content/Test.json: /root/components/0/radius: expected a size from 0 to 10000, found 1e+38"},
-      {R"({"type": "SphereCollider", "center": [0, 3.5e38, 0]})",
-       "content/Test.json: /root/components/0/center: the number 3.5e+38 is out of range (a float holds at "
-       "most "
-       "3.4e38 either way)"},
-      {R"({"type": "BoxCollider", "center": [0, 0, -200000]})",
-       "content/Test.json: /root/components/0/center: expected a coordinate from -100000 to 100000, found "
-       "-200000"},
-      {R"({"type": "RigidBody", "freezeRotation": [true]})",
-       "content/Test.json: /root/components/0/freezeRotation: expected [x, y, z] of true or false"},
-      {R"({"type": "RigidBody", "freezePosition": [1, 0, 0]})",
-       "content/Test.json: /root/components/0/freezePosition: expected [x, y, z] of true or false"},
-      {R"({"type": "RigidBody", "isKinematc": true})",
-       "content/Test.json: /root/components/0/isKinematc: unknown field"},
-      {R"({"type": "BoxCollider", "size": [-1, 1, 1]})",
-       "content/Test.json: /root/components/0/size: expected a size from 0 to 10000, found -1"},
-      {R"({"type": "BoxCollider", "isTrigger": "yes"})",
-       "content/Test.json: /root/components/0/isTrigger: expected true or false, found a string"},
-      {R"({"type": "SphereCollider", "radius": -0.5})",
-       "content/Test.json: /root/components/0/radius: expected a size from 0 to 10000, found -0.5"},
-      {R"({"type": "CapsuleCollider", "direction": "W"})",
-       "content/Test.json: /root/components/0/direction: expected one of \"X\", \"Y\", \"Z\", found \"W\""},
+      {.component = R"({"type": "RigidBody", "mass": 1e-38})",
+       .message =
+           "content/Test.json: /root/components/0/mass: expected a mass from 0.001 to 1000000, found 1e-38"},
+      {.component = R"({"type": "RigidBody", "drag": 1e30})",
+       .message = "content/Test.json: /root/components/0/drag: expected a drag from 0 to 10000, found 1e+30"},
+      {.component = R"({"type": "CapsuleCollider", "radius": 1e38})",
+       .message =
+           "content/Test.json: /root/components/0/radius: expected a size from 0 to 10000, found 1e+38"},
+      {.component = R"({"type": "SphereCollider", "center": [0, 3.5e38, 0]})",
+       .message = "content/Test.json: /root/components/0/center: the number 3.5e+38 is out of range (a float "
+                  "holds at "
+                  "most "
+                  "3.4e38 either way)"},
+      {.component = R"({"type": "BoxCollider", "center": [0, 0, -200000]})",
+       .message = "content/Test.json: /root/components/0/center: expected a coordinate from -100000 to "
+                  "100000, found "
+                  "-200000"},
+      {.component = R"({"type": "RigidBody", "freezeRotation": [true]})",
+       .message =
+           "content/Test.json: /root/components/0/freezeRotation: expected [x, y, z] of true or false"},
+      {.component = R"({"type": "RigidBody", "freezePosition": [1, 0, 0]})",
+       .message =
+           "content/Test.json: /root/components/0/freezePosition: expected [x, y, z] of true or false"},
+      {.component = R"({"type": "RigidBody", "isKinematc": true})",
+       .message = "content/Test.json: /root/components/0/isKinematc: unknown field"},
+      {.component = R"({"type": "BoxCollider", "size": [-1, 1, 1]})",
+       .message = "content/Test.json: /root/components/0/size: expected a size from 0 to 10000, found -1"},
+      {.component = R"({"type": "BoxCollider", "isTrigger": "yes"})",
+       .message = "content/Test.json: /root/components/0/isTrigger: expected true or false, found a string"},
+      {.component = R"({"type": "SphereCollider", "radius": -0.5})",
+       .message =
+           "content/Test.json: /root/components/0/radius: expected a size from 0 to 10000, found -0.5"},
+      {.component = R"({"type": "CapsuleCollider", "direction": "W"})",
+       .message = "content/Test.json: /root/components/0/direction: expected one of \"X\", \"Y\", \"Z\", "
+                  "found \"W\""},
   };
   for (const Case& c : cases) {
     try {

@@ -453,9 +453,12 @@ TEST_F(PhysicsTest, CollidersMoveWithTheFirstEnabledBodyOfTheirObject) {
     RigidBody* expected;
   };
   const Case cases[] = {
-      {"both", true, true, &first},           {"the first gone", false, true, &second},
-      {"neither", false, false, nullptr},     {"the second back", false, true, &second},
-      {"the first back", true, true, &first}, {"only the first", true, false, &first},
+      {.what = "both", .firstEnabled = true, .secondEnabled = true, .expected = &first},
+      {.what = "the first gone", .firstEnabled = false, .secondEnabled = true, .expected = &second},
+      {.what = "neither", .firstEnabled = false, .secondEnabled = false, .expected = nullptr},
+      {.what = "the second back", .firstEnabled = false, .secondEnabled = true, .expected = &second},
+      {.what = "the first back", .firstEnabled = true, .secondEnabled = true, .expected = &first},
+      {.what = "only the first", .firstEnabled = true, .secondEnabled = false, .expected = &first},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -156,7 +156,8 @@ TEST_F(GlRenderTest, CanvasTextShowsInsideItsRectangle) {
     const char* alignment;
     float left, right;  // where the text's pixels should be, as fractions of the rectangle
   };
-  const Case cases[] = {{"MiddleLeft", 0.0f, 0.5f}, {"MiddleRight", 0.5f, 1.0f}};
+  const Case cases[] = {{.alignment = "MiddleLeft", .left = 0.0f, .right = 0.5f},
+                        {.alignment = "MiddleRight", .left = 0.5f, .right = 1.0f}};
   for (const Case& c : cases) {
     Object& ui = Load(CanvasRoot(json::array({Element("Coins", 40, 500, 280, 80,
                                                       json::array({{{"type", "Text"},
@@ -189,10 +190,24 @@ TEST_F(GlRenderTest, CanvasImagesCoverTheirRectangleInTheirColour) {
     Color top, bottom;  // expected in the upper and lower half of the rectangle
   };
   const Case cases[] = {
-      {"plain", 1.0f, false, Color(0, 0, 1, 1), Color(0, 0, 1, 1), Color(0, 0, 1, 1)},
-      {"half faded by its group", 0.5f, false, Color(1, 1, 1, 1), Color(0.5f, 0.5f, 0.5f, 1),
-       Color(0.5f, 0.5f, 0.5f, 1)},
-      {"a sprite, tinted", 1.0f, true, Color(1, 1, 0, 1), Color(0, 1, 0, 1), Color(1, 0, 0, 1)},
+      {.what = "plain",
+       .groupAlpha = 1.0f,
+       .withSprite = false,
+       .tint = Color(0, 0, 1, 1),
+       .top = Color(0, 0, 1, 1),
+       .bottom = Color(0, 0, 1, 1)},
+      {.what = "half faded by its group",
+       .groupAlpha = 0.5f,
+       .withSprite = false,
+       .tint = Color(1, 1, 1, 1),
+       .top = Color(0.5f, 0.5f, 0.5f, 1),
+       .bottom = Color(0.5f, 0.5f, 0.5f, 1)},
+      {.what = "a sprite, tinted",
+       .groupAlpha = 1.0f,
+       .withSprite = true,
+       .tint = Color(1, 1, 0, 1),
+       .top = Color(0, 1, 0, 1),
+       .bottom = Color(1, 0, 0, 1)},
   };
   for (const Case& c : cases) {
     Object& ui = Load(CanvasRoot(json::array({Element(

@@ -107,17 +107,21 @@ TEST_F(MeshRendererTest, BadContentIsRefusedWithTheFileAndThePath) {
     const char* says;
   };
   const std::vector<Case> cases = {
-      {{{"type", "MeshFilter"}, {"mesh", "Teapot"}}, "/objects/0/components/0/mesh", "\"Teapot\""},
-      {{{"type", "MeshFilter"}, {"mesh", 3}}, "/objects/0/components/0/mesh", "expected a string"},
-      {{{"type", "MeshRenderer"}, {"materials", {"Materials/Odd"}}},
-       "/objects/0/components/0/materials/0",
-       "\"Glass\""},
-      {{{"type", "MeshRenderer"}, {"material", "Materials/Odd"}},
-       "/objects/0/components/0/material",
-       "unknown field"},
-      {{{"type", "Light"}, {"intensity", "bright"}},
-       "/objects/0/components/0/intensity",
-       "expected a number"},
+      {.component = {{"type", "MeshFilter"}, {"mesh", "Teapot"}},
+       .path = "/objects/0/components/0/mesh",
+       .says = "\"Teapot\""},
+      {.component = {{"type", "MeshFilter"}, {"mesh", 3}},
+       .path = "/objects/0/components/0/mesh",
+       .says = "expected a string"},
+      {.component = {{"type", "MeshRenderer"}, {"materials", {"Materials/Odd"}}},
+       .path = "/objects/0/components/0/materials/0",
+       .says = "\"Glass\""},
+      {.component = {{"type", "MeshRenderer"}, {"material", "Materials/Odd"}},
+       .path = "/objects/0/components/0/material",
+       .says = "unknown field"},
+      {.component = {{"type", "Light"}, {"intensity", "bright"}},
+       .path = "/objects/0/components/0/intensity",
+       .says = "expected a number"},
   };
   for (const Case& c : cases) {
     try {

@@ -48,9 +48,12 @@ TEST_P(PrimitiveTest, FacesWindClockwiseFromOutsideAndNormalsAgree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Primitives, PrimitiveTest,
-    ::testing::Values(PrimitiveCase{"Cube", {1, 1, 1}, true}, PrimitiveCase{"Quad", {1, 1, 0}, false},
-                      PrimitiveCase{"Plane", {10, 0, 10}, false}, PrimitiveCase{"Sphere", {1, 1, 1}, true},
-                      PrimitiveCase{"Cylinder", {1, 2, 1}, true}, PrimitiveCase{"Capsule", {1, 2, 1}, true}),
+    ::testing::Values(PrimitiveCase{.name = "Cube", .size = {1, 1, 1}, .closed = true},
+                      PrimitiveCase{.name = "Quad", .size = {1, 1, 0}, .closed = false},
+                      PrimitiveCase{.name = "Plane", .size = {10, 0, 10}, .closed = false},
+                      PrimitiveCase{.name = "Sphere", .size = {1, 1, 1}, .closed = true},
+                      PrimitiveCase{.name = "Cylinder", .size = {1, 2, 1}, .closed = true},
+                      PrimitiveCase{.name = "Capsule", .size = {1, 2, 1}, .closed = true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshTest, TheQuadFacesACameraLookingAlongPlusZ) {
@@ -96,9 +99,21 @@ TEST(MeshTest, ABadMeshIsRefusedAndTheOldOneKept) {
     const char* parameter;
   };
   const std::vector<Case> cases = {
-      {"an index past the positions", {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {0, 1, 3}, {}, "triangles"},
-      {"a partial triangle", {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {0, 1}, {}, "triangles"},
-      {"normals of another count", {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {0, 1, 2}, {{0, 0, 1}}, "normals"},
+      {.what = "an index past the positions",
+       .positions = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},
+       .triangles = {0, 1, 3},
+       .normals = {},
+       .parameter = "triangles"},
+      {.what = "a partial triangle",
+       .positions = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},
+       .triangles = {0, 1},
+       .normals = {},
+       .parameter = "triangles"},
+      {.what = "normals of another count",
+       .positions = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}},
+       .triangles = {0, 1, 2},
+       .normals = {{0, 0, 1}},
+       .parameter = "normals"},
   };
   for (const Case& c : cases) {
     Mesh m("Kept");

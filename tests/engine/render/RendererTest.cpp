@@ -67,26 +67,56 @@ TEST_P(GroupingTest, ObjectsShareADrawWhenMeshShaderAndTextureAgree) {
   EXPECT_EQ(renderer->drawCalls(), c.meshDraws + 1) << c.what << " (the sky is one more)";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Materials, GroupingTest,
-    ::testing::Values(GroupingCase{"two colours of one shader", 12, 9, "Toon", false, "Cube", 1},
-                      GroupingCase{"two shaders", 12, 9, "Unlit", false, "Cube", 2},
-                      GroupingCase{"a texture on the second", 12, 9, "Toon", true, "Cube", 2},
-                      GroupingCase{"another mesh", 12, 9, "Toon", false, "Sphere", 2},
-                      GroupingCase{"one kind only", 30, 0, "Toon", false, "Cube", 1}),
-    [](const auto& info) {
-      std::string name;
-      bool up = true;
-      for (const char* p = info.param.what; *p; ++p) {
-        if (*p == ' ') {
-          up = true;
-        } else {
-          name += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
-          up = false;
-        }
-      }
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Materials, GroupingTest,
+                         ::testing::Values(GroupingCase{.what = "two colours of one shader",
+                                                        .first = 12,
+                                                        .second = 9,
+                                                        .secondShader = "Toon",
+                                                        .secondTextured = false,
+                                                        .secondMesh = "Cube",
+                                                        .meshDraws = 1},
+                                           GroupingCase{.what = "two shaders",
+                                                        .first = 12,
+                                                        .second = 9,
+                                                        .secondShader = "Unlit",
+                                                        .secondTextured = false,
+                                                        .secondMesh = "Cube",
+                                                        .meshDraws = 2},
+                                           GroupingCase{.what = "a texture on the second",
+                                                        .first = 12,
+                                                        .second = 9,
+                                                        .secondShader = "Toon",
+                                                        .secondTextured = true,
+                                                        .secondMesh = "Cube",
+                                                        .meshDraws = 2},
+                                           GroupingCase{.what = "another mesh",
+                                                        .first = 12,
+                                                        .second = 9,
+                                                        .secondShader = "Toon",
+                                                        .secondTextured = false,
+                                                        .secondMesh = "Sphere",
+                                                        .meshDraws = 2},
+                                           GroupingCase{.what = "one kind only",
+                                                        .first = 30,
+                                                        .second = 0,
+                                                        .secondShader = "Toon",
+                                                        .secondTextured = false,
+                                                        .secondMesh = "Cube",
+                                                        .meshDraws = 1}),
+                         [](const auto& info) {
+                           std::string name;
+                           bool up = true;
+                           for (const char* p = info.param.what; *p; ++p) {
+                             if (*p == ' ') {
+                               up = true;
+                             } else {
+                               name +=
+                                   up ? static_cast<char>(std::toupper(static_cast<unsigned char>(*p))) : *p;
+                               up = false;
+                             }
+                           }
+                           return name;
+                         });
 
 TEST_F(HeadlessRendererTest, ALevelOfFifteenHundredBoxesTakesAHandfulOfDrawCalls) {
   std::vector<std::shared_ptr<Material>> materials;

@@ -57,12 +57,12 @@ TEST_F(TextLayoutTest, TextSitsInItsBoxAsAligned) {
     float wantY;  // likewise, 0 bottom, 1 top
   };
   const Case cases[] = {
-      {HorizontalAlign::Left, VerticalAlign::Upper, 0, 1},
-      {HorizontalAlign::Center, VerticalAlign::Upper, 0.5f, 1},
-      {HorizontalAlign::Right, VerticalAlign::Upper, 1, 1},
-      {HorizontalAlign::Left, VerticalAlign::Middle, 0, 0.5f},
-      {HorizontalAlign::Center, VerticalAlign::Middle, 0.5f, 0.5f},
-      {HorizontalAlign::Right, VerticalAlign::Lower, 1, 0},
+      {.h = HorizontalAlign::Left, .v = VerticalAlign::Upper, .wantX = 0, .wantY = 1},
+      {.h = HorizontalAlign::Center, .v = VerticalAlign::Upper, .wantX = 0.5f, .wantY = 1},
+      {.h = HorizontalAlign::Right, .v = VerticalAlign::Upper, .wantX = 1, .wantY = 1},
+      {.h = HorizontalAlign::Left, .v = VerticalAlign::Middle, .wantX = 0, .wantY = 0.5f},
+      {.h = HorizontalAlign::Center, .v = VerticalAlign::Middle, .wantX = 0.5f, .wantY = 0.5f},
+      {.h = HorizontalAlign::Right, .v = VerticalAlign::Lower, .wantX = 1, .wantY = 0},
   };
   for (const Case& c : cases) {
     TextBlock b = Block("Level 12");
@@ -157,14 +157,18 @@ TEST_F(TextLayoutTest, TextShrinksToFitItsBoxAndNoMore) {
   const std::vector<engine::StyledRun> coins = {{"9,999,999", 44, white, true}};
   const std::vector<engine::StyledRun> place = {{"12", 55, white, true}, {"th", 40, white, true}};
   const Case cases[] = {
-      {"coins, roomy", coins, 400, 80, false},
-      {"coins, just wide enough", coins, 236, 80, false},
-      {"coins, a counter", coins, 130, 80, false},
-      {"coins, a level box", coins, 84, 100, false},
-      {"coins, a sliver", coins, 12, 80, false},
-      {"coins, too low", coins, 400, 30, false},
-      {"a place, narrow", place, 60, 80, false},
-      {"words, wrapped", {{"one two three four five", 40, white}}, 150, 90, true},
+      {.what = "coins, roomy", .runs = coins, .width = 400, .height = 80, .wrap = false},
+      {.what = "coins, just wide enough", .runs = coins, .width = 236, .height = 80, .wrap = false},
+      {.what = "coins, a counter", .runs = coins, .width = 130, .height = 80, .wrap = false},
+      {.what = "coins, a level box", .runs = coins, .width = 84, .height = 100, .wrap = false},
+      {.what = "coins, a sliver", .runs = coins, .width = 12, .height = 80, .wrap = false},
+      {.what = "coins, too low", .runs = coins, .width = 400, .height = 30, .wrap = false},
+      {.what = "a place, narrow", .runs = place, .width = 60, .height = 80, .wrap = false},
+      {.what = "words, wrapped",
+       .runs = {{"one two three four five", 40, white}},
+       .width = 150,
+       .height = 90,
+       .wrap = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,14 +243,14 @@ TEST(Utf8Test, DecodesCodePointsAndReplacesBrokenBytes) {
     std::u32string want;
   };
   const Case cases[] = {
-      {"x1.1", U"x1.1"},
-      {"caf\xC3\xA9", U"caf\u00E9"},
-      {"\xE2\x82\xAC 5", U"\u20AC 5"},
-      {"\xF0\x9F\x98\x80", U"\U0001F600"},
-      {"a\xFF"
-       "b",
-       U"a\uFFFDb"},
-      {"\xE2\x82", U"\uFFFD\uFFFD"},
+      {.text = "x1.1", .want = U"x1.1"},
+      {.text = "caf\xC3\xA9", .want = U"caf\u00E9"},
+      {.text = "\xE2\x82\xAC 5", .want = U"\u20AC 5"},
+      {.text = "\xF0\x9F\x98\x80", .want = U"\U0001F600"},
+      {.text = "a\xFF"
+               "b",
+       .want = U"a\uFFFDb"},
+      {.text = "\xE2\x82", .want = U"\uFFFD\uFFFD"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(engine::DecodeUtf8(c.text), c.want) << c.text;

@@ -142,36 +142,44 @@ TEST_F(ContentTest, MalformedFilesAreRefusedWithFileAndJsonPath) {
     const char* message;
   };
   const Case cases[] = {
-      {R"({"kind": "template", "root": {"components": [{"type": "Sample", "sped": 1}]}})",
-       "content/Bad.json: /root/components/0/sped: unknown field"},
-      {R"({"kind": "template", "root": {"components": [{"type": "Sample", "speed": "fast"}]}})",
-       "content/Bad.json: /root/components/0/speed: expected a number, found a string"},
-      {R"({"kind": "template", "root": {"components": [{"type": "Nope"}]}})",
-       "content/Bad.json: /root/components/0/type: unknown component type \"Nope\""},
-      {R"({"kind": "template", "root": {"children": [{"position": [1, 2]}]}})",
-       "content/Bad.json: /root/children/0/position: expected [x, y, z]"},
-      {R"({"kind": "template"})", "content/Bad.json: /root: missing: a template holds one root object"},
-      {R"({"kind": "thing"})", "content/Bad.json: /kind: expected \"template\", \"material\" or \"scene\""},
-      {R"({"kind": "template", "root": {"components": [{"type": "Sample", "count": 1.5}]}})",
-       "content/Bad.json: /root/components/0/count: expected a whole number, found a number"},
-      {R"({"kind": "template", "root": {"children": [{}, {"components": [{"type": "Sample", "count": -1}]}]}})",
-       "content/Bad.json: /root/children/1/components/0: Sample refused its fields: argument out of range: "
-       "count = -1"},
+      {.json = R"({"kind": "template", "root": {"components": [{"type": "Sample", "sped": 1}]}})",
+       .message = "content/Bad.json: /root/components/0/sped: unknown field"},
+      {.json = R"({"kind": "template", "root": {"components": [{"type": "Sample", "speed": "fast"}]}})",
+       .message = "content/Bad.json: /root/components/0/speed: expected a number, found a string"},
+      {.json = R"({"kind": "template", "root": {"components": [{"type": "Nope"}]}})",
+       .message = "content/Bad.json: /root/components/0/type: unknown component type \"Nope\""},
+      {.json = R"({"kind": "template", "root": {"children": [{"position": [1, 2]}]}})",
+       .message = "content/Bad.json: /root/children/0/position: expected [x, y, z]"},
+      {.json = R"({"kind": "template"})",
+       .message = "content/Bad.json: /root: missing: a template holds one root object"},
+      {.json = R"({"kind": "thing"})",
+       .message = "content/Bad.json: /kind: expected \"template\", \"material\" or \"scene\""},
+      {.json = R"({"kind": "template", "root": {"components": [{"type": "Sample", "count": 1.5}]}})",
+       .message = "content/Bad.json: /root/components/0/count: expected a whole number, found a number"},
+      {.json =
+           R"({"kind": "template", "root": {"children": [{}, {"components": [{"type": "Sample", "count": -1}]}]}})",
+       .message = "content/Bad.json: /root/children/1/components/0: Sample refused its fields: argument out "
+                  "of range: "
+                  "count = -1"},
       // A transform the physics and the renderer can work with: finite, within the ranges.
-      {R"({"kind": "template", "root": {"position": [3.5e38, 0, 0]}})",
-       "content/Bad.json: /root/position: the number 3.5e+38 is out of range (a float holds at most 3.4e38 "
-       "either way)"},
-      {R"({"kind": "template", "root": {"children": [{"rotation": [0, 1e6, 0]}]}})",
-       "content/Bad.json: /root/children/0/rotation: expected an angle in degrees from -36000 to 36000, "
-       "found "
-       "1000000"},
-      {R"({"kind": "template", "root": {"scale": [1, 1e5, 1]}})",
-       "content/Bad.json: /root/scale: expected a scale from -10000 to 10000, found 100000"},
+      {.json = R"({"kind": "template", "root": {"position": [3.5e38, 0, 0]}})",
+       .message = "content/Bad.json: /root/position: the number 3.5e+38 is out of range (a float holds at "
+                  "most 3.4e38 "
+                  "either way)"},
+      {.json = R"({"kind": "template", "root": {"children": [{"rotation": [0, 1e6, 0]}]}})",
+       .message =
+           "content/Bad.json: /root/children/0/rotation: expected an angle in degrees from -36000 to 36000, "
+           "found "
+           "1000000"},
+      {.json = R"({"kind": "template", "root": {"scale": [1, 1e5, 1]}})",
+       .message = "content/Bad.json: /root/scale: expected a scale from -10000 to 10000, found 100000"},
       // The parser quotes the byte it stopped at: escaped, so the message is valid UTF-8.
-      {"{\"kind\": \"template\", \"root\": {\"name\": \"\xff\"}}",
-       "content/Bad.json: /: invalid JSON: [json.exception.parse_error.101] parse error at line 1, column "
-       "40: "
-       "syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\\xff'"},
+      {.json = "{\"kind\": \"template\", \"root\": {\"name\": \"\xff\"}}",
+       .message =
+           "content/Bad.json: /: invalid JSON: [json.exception.parse_error.101] parse error at line 1, "
+           "column "
+           "40: "
+           "syntax error while parsing value - invalid string: ill-formed UTF-8 byte; last read: '\"\\xff'"},
   };
   for (const auto& c : cases) {
     Write("Bad.json", c.json);
@@ -302,22 +310,55 @@ TEST_F(ContentTest, NestingAndExpansionPastTheLimitsAreRefused) {
   // A template not loaded yet is built where it is placed, so the level past the limit is named in
   // its own file; one loaded before is refused where it is placed.
   std::vector<Case> cases = {
-      {"33 levels", "Deep33", nullptr, "content/Deep33.json", pathAt(33), tooDeep},
-      {"20,000 levels", "Deep20000", nullptr, "content/Deep20000.json", pathAt(33), tooDeep},
-      {"a 32-level template placed one level down", "Holder", nullptr, "content/Deep32.json", pathAt(32),
-       tooDeep},
-      {"the same, the template loaded before", "Holder", "Deep32", "content/Holder.json",
-       "/root/children/0/template",
-       "the template \"Deep32\" is 32 levels deep, which takes the objects here past 32 levels"},
-      {"40 templates each placing the next", "Chain0", nullptr, "content/Chain31.json", "/root/children/0",
-       tooDeep},
-      {"40 templates each naming the next in a component", "Spawn0", nullptr, "content/Spawn31.json",
-       "/root/components/0/spawn", "templates load one another more than 32 deep here"},
-      {"21 templates each placing the next twice", "Double0", nullptr, "content/Double7.json",
-       "/root/children/1/template",
-       "the template \"Double8\" expands to 8191 objects, which takes this file past 10000 objects"},
-      {"a scene of 10,001 objects", "Crowd", nullptr, "content/Crowd.json", "/objects/10000",
-       "this file expands to more than 10000 objects"},
+      {.what = "33 levels",
+       .load = "Deep33",
+       .loadedBefore = nullptr,
+       .file = "content/Deep33.json",
+       .path = pathAt(33),
+       .problem = tooDeep},
+      {.what = "20,000 levels",
+       .load = "Deep20000",
+       .loadedBefore = nullptr,
+       .file = "content/Deep20000.json",
+       .path = pathAt(33),
+       .problem = tooDeep},
+      {.what = "a 32-level template placed one level down",
+       .load = "Holder",
+       .loadedBefore = nullptr,
+       .file = "content/Deep32.json",
+       .path = pathAt(32),
+       .problem = tooDeep},
+      {.what = "the same, the template loaded before",
+       .load = "Holder",
+       .loadedBefore = "Deep32",
+       .file = "content/Holder.json",
+       .path = "/root/children/0/template",
+       .problem = "the template \"Deep32\" is 32 levels deep, which takes the objects here past 32 levels"},
+      {.what = "40 templates each placing the next",
+       .load = "Chain0",
+       .loadedBefore = nullptr,
+       .file = "content/Chain31.json",
+       .path = "/root/children/0",
+       .problem = tooDeep},
+      {.what = "40 templates each naming the next in a component",
+       .load = "Spawn0",
+       .loadedBefore = nullptr,
+       .file = "content/Spawn31.json",
+       .path = "/root/components/0/spawn",
+       .problem = "templates load one another more than 32 deep here"},
+      {.what = "21 templates each placing the next twice",
+       .load = "Double0",
+       .loadedBefore = nullptr,
+       .file = "content/Double7.json",
+       .path = "/root/children/1/template",
+       .problem =
+           "the template \"Double8\" expands to 8191 objects, which takes this file past 10000 objects"},
+      {.what = "a scene of 10,001 objects",
+       .load = "Crowd",
+       .loadedBefore = nullptr,
+       .file = "content/Crowd.json",
+       .path = "/objects/10000",
+       .problem = "this file expands to more than 10000 objects"},
   };
   Write("Deep33.json", nested(33));
   Write("Deep20000.json", nested(20000));

@@ -52,41 +52,42 @@ TEST_P(FileWatcherWrites, AFileWrittenBelowTheFolderIsToldOnce) {
   EXPECT_TRUE(watcher->TakeChanges().files.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, FileWatcherWrites,
-                         ::testing::Values(WriteCase{"InPlaceTwice",
-                                                     [](const fs::path& root, const fs::path&) {
-                                                       Write(root / "Scenes/Main.json", "{\"a\": 1}");
-                                                       Write(root / "Scenes/Main.json", "{\"a\": 2}");
-                                                     },
-                                                     {"Scenes/Main.json"}},
-                                           WriteCase{"RenamedOverTheOld",
-                                                     [](const fs::path& root, const fs::path& outside) {
-                                                       Write(outside / "Main.json.new", "{\"a\": 1}");
-                                                       fs::rename(outside / "Main.json.new",
-                                                                  root / "Scenes/Main.json");
-                                                     },
-                                                     {"Scenes/Main.json"}},
-                                           WriteCase{"InAFolderMadeSince",
-                                                     [](const fs::path& root, const fs::path&) {
-                                                       fs::create_directories(root / "Prefabs/New");
-                                                       Write(root / "Prefabs/New/Part.json", "{}");
-                                                     },
-                                                     {"Prefabs/New/Part.json"}},
-                                           WriteCase{"OnlyRead",
-                                                     [](const fs::path& root, const fs::path&) {
-                                                       std::ifstream in(root / "Scenes/Main.json");
-                                                       std::string text;
-                                                       in >> text;
-                                                     },
-                                                     {}},
-                                           WriteCase{"Outside",
-                                                     [](const fs::path&, const fs::path& outside) {
-                                                       Write(outside / "x", "written");
-                                                     },
-                                                     {}}),
-                         [](const ::testing::TestParamInfo<WriteCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Writes, FileWatcherWrites,
+    ::testing::Values(WriteCase{.name = "InPlaceTwice",
+                                .write =
+                                    [](const fs::path& root, const fs::path&) {
+                                      Write(root / "Scenes/Main.json", "{\"a\": 1}");
+                                      Write(root / "Scenes/Main.json", "{\"a\": 2}");
+                                    },
+                                .changed = {"Scenes/Main.json"}},
+                      WriteCase{.name = "RenamedOverTheOld",
+                                .write =
+                                    [](const fs::path& root, const fs::path& outside) {
+                                      Write(outside / "Main.json.new", "{\"a\": 1}");
+                                      fs::rename(outside / "Main.json.new", root / "Scenes/Main.json");
+                                    },
+                                .changed = {"Scenes/Main.json"}},
+                      WriteCase{.name = "InAFolderMadeSince",
+                                .write =
+                                    [](const fs::path& root, const fs::path&) {
+                                      fs::create_directories(root / "Prefabs/New");
+                                      Write(root / "Prefabs/New/Part.json", "{}");
+                                    },
+                                .changed = {"Prefabs/New/Part.json"}},
+                      WriteCase{.name = "OnlyRead",
+                                .write =
+                                    [](const fs::path& root, const fs::path&) {
+                                      std::ifstream in(root / "Scenes/Main.json");
+                                      std::string text;
+                                      in >> text;
+                                    },
+                                .changed = {}},
+                      WriteCase{.name = "Outside",
+                                .write = [](const fs::path&,
+                                            const fs::path& outside) { Write(outside / "x", "written"); },
+                                .changed = {}}),
+    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 // The whole folder removed and copied back (or moved away and back) is followed again: what the
 // copy holds counts as written, and later edits are told of as before.
@@ -96,16 +97,18 @@ TEST(FileWatcher, AFolderRemovedAndMadeAgainIsFollowedAgain) {
     std::function<void(const fs::path& root, const fs::path& copy)> remake;
   };
   const Case cases[] = {
-      {"removed and copied back",
-       [](const fs::path& root, const fs::path& copy) {
-         fs::remove_all(root);
-         fs::copy(copy, root, fs::copy_options::recursive);
-       }},
-      {"moved away and back",
-       [](const fs::path& root, const fs::path&) {
-         fs::rename(root, root.string() + ".away");
-         fs::rename(root.string() + ".away", root);
-       }},
+      {.what = "removed and copied back",
+       .remake =
+           [](const fs::path& root, const fs::path& copy) {
+             fs::remove_all(root);
+             fs::copy(copy, root, fs::copy_options::recursive);
+           }},
+      {.what = "moved away and back",
+       .remake =
+           [](const fs::path& root, const fs::path&) {
+             fs::rename(root, root.string() + ".away");
+             fs::rename(root.string() + ".away", root);
+           }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

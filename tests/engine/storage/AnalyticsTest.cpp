@@ -49,13 +49,15 @@ TEST(UtcTime, WritesIsoAndCompactFormsAndClampsWildClocks) {
     const char* compact;
   };
   const Case cases[] = {
-      {0.0, "1970-01-01T00:00:00.000Z", "19700101-000000"},
-      {NewYear + 0.25, "2026-01-01T00:00:00.250Z", "20260101-000000"},
-      {1709164800.0 + 3661.9996, "2024-02-29T01:01:01.999Z", "20240229-010101"},  // leap day; never rounds up
-      {978307199.0, "2000-12-31T23:59:59.000Z", "20001231-235959"},
-      {-5.0, "1970-01-01T00:00:00.000Z", "19700101-000000"},
-      {std::nan(""), "1970-01-01T00:00:00.000Z", "19700101-000000"},
-      {1e20, "9999-12-31T23:59:59.999Z", "99991231-235959"},
+      {.seconds = 0.0, .iso = "1970-01-01T00:00:00.000Z", .compact = "19700101-000000"},
+      {.seconds = NewYear + 0.25, .iso = "2026-01-01T00:00:00.250Z", .compact = "20260101-000000"},
+      {.seconds = 1709164800.0 + 3661.9996,
+       .iso = "2024-02-29T01:01:01.999Z",
+       .compact = "20240229-010101"},  // leap day; never rounds up
+      {.seconds = 978307199.0, .iso = "2000-12-31T23:59:59.000Z", .compact = "20001231-235959"},
+      {.seconds = -5.0, .iso = "1970-01-01T00:00:00.000Z", .compact = "19700101-000000"},
+      {.seconds = std::nan(""), .iso = "1970-01-01T00:00:00.000Z", .compact = "19700101-000000"},
+      {.seconds = 1e20, .iso = "9999-12-31T23:59:59.999Z", .compact = "99991231-235959"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(engine::IsoUtc(c.seconds), c.iso) << c.seconds;
@@ -259,8 +261,8 @@ TEST(FileAnalytics, AFailedAppendIsTriedAgainWhenTheGameCloses) {
     int error;
   };
   const Case cases[] = {
-      {"write", FailingCall::Call::Write, ENOSPC},
-      {"fsync", FailingCall::Call::Fsync, EIO},
+      {.what = "write", .call = FailingCall::Call::Write, .error = ENOSPC},
+      {.what = "fsync", .call = FailingCall::Call::Fsync, .error = EIO},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

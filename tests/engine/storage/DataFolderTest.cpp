@@ -47,10 +47,10 @@ TEST(DataFolder, FollowsXdgDataHomeWhenAbsoluteElseHome) {
     const char* expected;
   };
   const Case cases[] = {
-      {"/srv/data", "/srv/data/rollbridge"},
-      {nullptr, "/home/ann/.local/share/rollbridge"},
-      {"", "/home/ann/.local/share/rollbridge"},
-      {"relative/data", "/home/ann/.local/share/rollbridge"},
+      {.xdg = "/srv/data", .expected = "/srv/data/rollbridge"},
+      {.xdg = nullptr, .expected = "/home/ann/.local/share/rollbridge"},
+      {.xdg = "", .expected = "/home/ann/.local/share/rollbridge"},
+      {.xdg = "relative/data", .expected = "/home/ann/.local/share/rollbridge"},
   };
   for (const auto& c : cases) {
     EnvVar home("HOME", "/home/ann");
@@ -101,22 +101,25 @@ TEST(DataFolderLock, IsTakenOnlyOnARegularFileOfItsOwn) {
     return folder / "important.txt";
   };
   const Case cases[] = {
-      {"nothing yet", [](const fs::path&) {}, nullptr},
-      {"a lock file left behind",
-       [](const fs::path& f) { storage_test::WriteText(f / "rollbridge.lock", "1\n"); }, nullptr},
-      {"a link to another file",
-       [&](const fs::path& f) { fs::create_symlink(important(f), f / "rollbridge.lock"); },
-       "a symbolic link"},
-      {"a link to nothing",
-       [](const fs::path& f) { fs::create_symlink(f / "made.txt", f / "rollbridge.lock"); },
-       "a symbolic link"},
-      {"a folder", [](const fs::path& f) { fs::create_directory(f / "rollbridge.lock"); }, "a folder"},
-      {"a named pipe",
-       [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "rollbridge.lock").c_str(), 0644), 0); },
-       "not a regular file"},
-      {"a second name of another file",
-       [&](const fs::path& f) { fs::create_hard_link(important(f), f / "rollbridge.lock"); },
-       "a second name of another file (a hard link)"},
+      {.what = "nothing yet", .make = [](const fs::path&) {}, .refusedAs = nullptr},
+      {.what = "a lock file left behind",
+       .make = [](const fs::path& f) { storage_test::WriteText(f / "rollbridge.lock", "1\n"); },
+       .refusedAs = nullptr},
+      {.what = "a link to another file",
+       .make = [&](const fs::path& f) { fs::create_symlink(important(f), f / "rollbridge.lock"); },
+       .refusedAs = "a symbolic link"},
+      {.what = "a link to nothing",
+       .make = [](const fs::path& f) { fs::create_symlink(f / "made.txt", f / "rollbridge.lock"); },
+       .refusedAs = "a symbolic link"},
+      {.what = "a folder",
+       .make = [](const fs::path& f) { fs::create_directory(f / "rollbridge.lock"); },
+       .refusedAs = "a folder"},
+      {.what = "a named pipe",
+       .make = [](const fs::path& f) { ASSERT_EQ(::mkfifo((f / "rollbridge.lock").c_str(), 0644), 0); },
+       .refusedAs = "not a regular file"},
+      {.what = "a second name of another file",
+       .make = [&](const fs::path& f) { fs::create_hard_link(important(f), f / "rollbridge.lock"); },
+       .refusedAs = "a second name of another file (a hard link)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

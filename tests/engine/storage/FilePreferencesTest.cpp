@@ -85,18 +85,41 @@ TEST(FilePreferences, AnUnreadableFileIsKeptAsideReportedAndDefaultsUsed) {
   };
   const std::string tooLarge = "{\"coin\": 5, \"pad\": \"" + std::string(std::size_t{1} << 20, 'x') + "\"}";
   const Case cases[] = {
-      {"cut short", "{\"coin\": 5,", Make::Contents, "is not valid JSON (parse error at line 1, column 12"},
-      {"empty", "", Make::Contents, "is not valid JSON (parse error at line 1, column 1"},
-      {"garbage on line 3", "{\n\"coin\": 5,\n\"level\" 2}", Make::Contents,
-       "parse error at line 3, column 9"},
-      {"bytes that are not UTF-8", "{\"player_name\": \"\xff\"}", Make::Contents, "is not valid JSON"},
-      {"an array", "[1, 2]", Make::Contents, "holds an array, not an object of settings"},
-      {"a text", "\"coin\"", Make::Contents, "holds a text, not an object of settings"},
-      {"larger than 1 MiB", tooLarge, Make::Contents, "is larger than 1 MiB"},
-      {"a folder", "", Make::Folder, "is a folder, not a file"},
+      {.what = "cut short",
+       .contents = "{\"coin\": 5,",
+       .make = Make::Contents,
+       .problem = "is not valid JSON (parse error at line 1, column 12"},
+      {.what = "empty",
+       .contents = "",
+       .make = Make::Contents,
+       .problem = "is not valid JSON (parse error at line 1, column 1"},
+      {.what = "garbage on line 3",
+       .contents = "{\n\"coin\": 5,\n\"level\" 2}",
+       .make = Make::Contents,
+       .problem = "parse error at line 3, column 9"},
+      {.what = "bytes that are not UTF-8",
+       .contents = "{\"player_name\": \"\xff\"}",
+       .make = Make::Contents,
+       .problem = "is not valid JSON"},
+      {.what = "an array",
+       .contents = "[1, 2]",
+       .make = Make::Contents,
+       .problem = "holds an array, not an object of settings"},
+      {.what = "a text",
+       .contents = "\"coin\"",
+       .make = Make::Contents,
+       .problem = "holds a text, not an object of settings"},
+      {.what = "larger than 1 MiB",
+       .contents = tooLarge,
+       .make = Make::Contents,
+       .problem = "is larger than 1 MiB"},
+      {.what = "a folder", .contents = "", .make = Make::Folder, .problem = "is a folder, not a file"},
       // Neither may stall the game or fill its memory; the link goes aside, /dev/zero stays.
-      {"a named pipe", "", Make::Pipe, "is not a regular file"},
-      {"a link to /dev/zero", "", Make::LinkToZero, "is not a regular file"},
+      {.what = "a named pipe", .contents = "", .make = Make::Pipe, .problem = "is not a regular file"},
+      {.what = "a link to /dev/zero",
+       .contents = "",
+       .make = Make::LinkToZero,
+       .problem = "is not a regular file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -309,9 +332,12 @@ TEST(FilePreferences, AFailedWriteIsTriedAgainAtTheNextChangeAndWhenTheStoreClos
     const char* problem;
   };
   const Case cases[] = {
-      {"write", FailingCall::Call::Write, ENOSPC, "cannot write"},
-      {"fsync", FailingCall::Call::Fsync, EIO, "cannot sync"},
-      {"rename", FailingCall::Call::Rename, EIO, "cannot rename the new version over"},
+      {.what = "write", .call = FailingCall::Call::Write, .error = ENOSPC, .problem = "cannot write"},
+      {.what = "fsync", .call = FailingCall::Call::Fsync, .error = EIO, .problem = "cannot sync"},
+      {.what = "rename",
+       .call = FailingCall::Call::Rename,
+       .error = EIO,
+       .problem = "cannot rename the new version over"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -366,10 +392,10 @@ TEST(FilePreferences, ALinkedFileIsWrittenThroughAndStaysALink) {
     bool exists;  // the file named is there already
   };
   const Case cases[] = {
-      {"a relative link", false, false, true},
-      {"an absolute link", true, false, true},
-      {"a link to a link", false, true, true},
-      {"a link to a file not made yet", false, false, false},
+      {.what = "a relative link", .absolute = false, .chain = false, .exists = true},
+      {.what = "an absolute link", .absolute = true, .chain = false, .exists = true},
+      {.what = "a link to a link", .absolute = false, .chain = true, .exists = true},
+      {.what = "a link to a file not made yet", .absolute = false, .chain = false, .exists = false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -426,9 +452,18 @@ TEST(FilePreferences, ReadOnlyReadsTheFileAndNeverTouchesTheFolder) {
     std::size_t problems;
   };
   const Case cases[] = {
-      {"a good file", "{\"coin\": 5, \"level\": 3}", {{"coin", 5}, {"level", 3}}, 0},
-      {"a damaged file", "{\"coin\": 5,", nlohmann::json::object(), 1},
-      {"a partly bad file", "{\"coin\": 5, \"level\": [1]}", {{"coin", 5}}, 1},
+      {.what = "a good file",
+       .contents = "{\"coin\": 5, \"level\": 3}",
+       .values = {{"coin", 5}, {"level", 3}},
+       .problems = 0},
+      {.what = "a damaged file",
+       .contents = "{\"coin\": 5,",
+       .values = nlohmann::json::object(),
+       .problems = 1},
+      {.what = "a partly bad file",
+       .contents = "{\"coin\": 5, \"level\": [1]}",
+       .values = {{"coin", 5}},
+       .problems = 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

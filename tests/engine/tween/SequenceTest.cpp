@@ -67,7 +67,7 @@ TEST_F(SequenceTest, AppendJoinAndDelaysPlaceEntriesOnTheTimeline) {
   EXPECT_EQ(tweens.RewindAndKill("SwipeAnimSeq"), 1);
   EXPECT_EQ(alpha, 0.0f);
   EXPECT_EQ(x, 0.0f);
-  EXPECT_FALSE(hint.IsActive());
+  EXPECT_FALSE(hint.isActive());
   RunTo(5.0);
   EXPECT_EQ(alpha, 0.0f);
   EXPECT_EQ(x, 0.0f);
@@ -95,7 +95,7 @@ TEST_F(SequenceTest, CallbacksRunInTimelineOrderAndTheSequenceCompletesLast) {
   EXPECT_EQ(log, (std::vector<std::string>{"quarter@0.250000", "fade@0.500000", "end@1.000000",
                                            "sequence@1.000000"}));
   EXPECT_EQ(x, 1.0f);
-  EXPECT_FALSE(s.IsActive());
+  EXPECT_FALSE(s.isActive());
 }
 
 TEST_F(SequenceTest, YoyoSequencePlaysBackwardsThroughItsEntries) {
@@ -111,7 +111,7 @@ TEST_F(SequenceTest, YoyoSequencePlaysBackwardsThroughItsEntries) {
     EXPECT_NEAR(alpha, p.alpha, 1e-5f) << "at " << p.time;
     EXPECT_NEAR(x, p.x, 1e-4f) << "at " << p.time;
   }
-  EXPECT_FALSE(s.IsActive());
+  EXPECT_FALSE(s.isActive());
 }
 
 TEST_F(SequenceTest, CompletingPlaysTheRestOfTheTimelineAtOnce) {

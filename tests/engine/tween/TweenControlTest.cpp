@@ -28,10 +28,34 @@ struct ControlCase {
 TEST_F(TweenControlTest, CompleteStopRewindAndRestartByTargetAndById) {
   // 0 -> 8 over 1 s, linear, after a delay of 0.25 s; the call comes at 0.75 s.
   const ControlCase cases[] = {
-      {"complete", Op::Complete, 8.0f, false, 1, 1, 8.0f},
-      {"kill", Op::Kill, 4.0f, false, 0, 1, 4.0f},
-      {"rewind and kill", Op::RewindAndKill, 0.0f, false, 0, 1, 0.0f},
-      {"restart", Op::Restart, 0.0f, true, 1, 1, 8.0f},
+      {.name = "complete",
+       .op = Op::Complete,
+       .valueAfter = 8.0f,
+       .stillTweening = false,
+       .completions = 1,
+       .kills = 1,
+       .valueAtEnd = 8.0f},
+      {.name = "kill",
+       .op = Op::Kill,
+       .valueAfter = 4.0f,
+       .stillTweening = false,
+       .completions = 0,
+       .kills = 1,
+       .valueAtEnd = 4.0f},
+      {.name = "rewind and kill",
+       .op = Op::RewindAndKill,
+       .valueAfter = 0.0f,
+       .stillTweening = false,
+       .completions = 0,
+       .kills = 1,
+       .valueAtEnd = 0.0f},
+      {.name = "restart",
+       .op = Op::Restart,
+       .valueAfter = 0.0f,
+       .stillTweening = true,
+       .completions = 1,
+       .kills = 1,
+       .valueAtEnd = 8.0f},
   };
   for (const bool byId : {false, true}) {
     for (const ControlCase& c : cases) {
@@ -73,7 +97,7 @@ TEST_F(TweenControlTest, CompleteStopRewindAndRestartByTargetAndById) {
       EXPECT_EQ(affected, 1);
       EXPECT_FLOAT_EQ(v, c.valueAfter);
       EXPECT_EQ(tw.IsTweening(box), c.stillTweening);
-      EXPECT_EQ(t.IsActive(), c.stillTweening);
+      EXPECT_EQ(t.isActive(), c.stillTweening);
       EXPECT_TRUE(tw.IsTweening(other));
       if (c.op == Op::Restart) {
         run.RunFor(0.25);
@@ -193,10 +217,10 @@ TEST_F(TweenControlTest, ATweenStartedFromACompletionRunsFromTheNextFrame) {
   });
   RunTo(0.25);
   EXPECT_EQ(button.localScale(), engine::Vec3(0.75f));
-  EXPECT_TRUE(pulse.IsActive());
-  EXPECT_FALSE(pulse.IsPlaying());
+  EXPECT_TRUE(pulse.isActive());
+  EXPECT_FALSE(pulse.isPlaying());
   RunTo(0.25 + Frame);  // its first step: one frame into its cycle
-  EXPECT_TRUE(pulse.IsPlaying());
+  EXPECT_TRUE(pulse.isPlaying());
   RunTo(0.5);
   EXPECT_NEAR(button.localScale().x, 0.8f, 1e-6f);
   RunTo(0.75);
@@ -225,7 +249,7 @@ TEST_F(TweenControlTest, ExceptionsFromCallbacksAreReportedAndTheRestRuns) {
   EXPECT_EQ(value, 1.0f);
   EXPECT_EQ(other, 1.0f);
   EXPECT_EQ(completions, 1);
-  EXPECT_FALSE(broken.IsActive());  // a tween that cannot write stops
+  EXPECT_FALSE(broken.isActive());  // a tween that cannot write stops
   const auto& entries = h.engine().errors().entries();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].where, "Thing/Tween(bad).OnUpdate");
@@ -238,14 +262,14 @@ TEST_F(TweenControlTest, ExceptionsFromCallbacksAreReportedAndTheRestRuns) {
 TEST_F(TweenControlTest, HandlesStaySafeAfterTheirTweenIsGone) {
   auto t = ValueTo(1.0f, 0.25f);
   RunTo(0.5);
-  EXPECT_FALSE(t.IsActive());
+  EXPECT_FALSE(t.isActive());
   EXPECT_FALSE(t.Kill());
   EXPECT_FALSE(t.Complete());
   EXPECT_FALSE(t.RewindAndKill());
   t.SetEase(Ease::Linear).OnComplete([] { FAIL(); });  // harmless on a finished tween
   RunTo(1.0);
   engine::Tween empty;
-  EXPECT_FALSE(empty.IsActive());
+  EXPECT_FALSE(empty.isActive());
   EXPECT_FALSE(empty.Kill());
   EXPECT_THROW(empty.SetEase(Ease::Linear), engine::Error);
   EXPECT_THROW(ValueTo(1.0f, 1.0f).SetLoops(0), engine::ArgumentOutOfRange);
@@ -260,7 +284,7 @@ TEST(TweenModuleTest, HandlesOutliveTheEngine) {
     kept = tw.Float(0, 1, 1, [](float) {}).OnComplete([] { FAIL(); });
     run.Frames(2);
   }
-  EXPECT_FALSE(kept.IsActive());
+  EXPECT_FALSE(kept.isActive());
   EXPECT_FALSE(kept.Complete());
 }
 

@@ -29,20 +29,36 @@ struct LoopCase {
 TEST_F(TweenTest, LoopsRestartOrYoyoAtCycleBoundaries) {
   // 0 -> 1 over 1 s, linear.
   const LoopCase cases[] = {
-      {"once", 1, LoopType::Restart, {{0.5, 0.5f}, {1.0, 1.0f}, {2.0, 1.0f}}, 1},
-      {"restart x3",
-       3,
-       LoopType::Restart,
-       {{0.25, 0.25f}, {1.0, 0.0f}, {1.5, 0.5f}, {2.75, 0.75f}, {3.0, 1.0f}, {4.0, 1.0f}},
-       1},
-      {"yoyo x2", 2, LoopType::Yoyo, {{0.5, 0.5f}, {1.0, 1.0f}, {1.25, 0.75f}, {2.0, 0.0f}, {3.0, 0.0f}}, 1},
-      {"yoyo x3", 3, LoopType::Yoyo, {{1.5, 0.5f}, {2.0, 0.0f}, {2.25, 0.25f}, {3.0, 1.0f}}, 1},
-      {"endless restart", -1, LoopType::Restart, {{0.5, 0.5f}, {1.0, 0.0f}, {7.25, 0.25f}, {100.5, 0.5f}}, 0},
-      {"endless yoyo",
-       -1,
-       LoopType::Yoyo,
-       {{1.0, 1.0f}, {1.25, 0.75f}, {2.0, 0.0f}, {7.25, 0.75f}, {100.5, 0.5f}},
-       0},
+      {.name = "once",
+       .loops = 1,
+       .type = LoopType::Restart,
+       .samples = {{0.5, 0.5f}, {1.0, 1.0f}, {2.0, 1.0f}},
+       .completions = 1},
+      {.name = "restart x3",
+       .loops = 3,
+       .type = LoopType::Restart,
+       .samples = {{0.25, 0.25f}, {1.0, 0.0f}, {1.5, 0.5f}, {2.75, 0.75f}, {3.0, 1.0f}, {4.0, 1.0f}},
+       .completions = 1},
+      {.name = "yoyo x2",
+       .loops = 2,
+       .type = LoopType::Yoyo,
+       .samples = {{0.5, 0.5f}, {1.0, 1.0f}, {1.25, 0.75f}, {2.0, 0.0f}, {3.0, 0.0f}},
+       .completions = 1},
+      {.name = "yoyo x3",
+       .loops = 3,
+       .type = LoopType::Yoyo,
+       .samples = {{1.5, 0.5f}, {2.0, 0.0f}, {2.25, 0.25f}, {3.0, 1.0f}},
+       .completions = 1},
+      {.name = "endless restart",
+       .loops = -1,
+       .type = LoopType::Restart,
+       .samples = {{0.5, 0.5f}, {1.0, 0.0f}, {7.25, 0.25f}, {100.5, 0.5f}},
+       .completions = 0},
+      {.name = "endless yoyo",
+       .loops = -1,
+       .type = LoopType::Yoyo,
+       .samples = {{1.0, 1.0f}, {1.25, 0.75f}, {2.0, 0.0f}, {7.25, 0.75f}, {100.5, 0.5f}},
+       .completions = 0},
   };
   for (const LoopCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -61,7 +77,7 @@ TEST_F(TweenTest, LoopsRestartOrYoyoAtCycleBoundaries) {
       EXPECT_NEAR(v, s.value, 1e-5f) << "at " << s.time;
     }
     EXPECT_EQ(completions, c.completions);
-    EXPECT_EQ(t.IsActive(), c.loops < 0);
+    EXPECT_EQ(t.isActive(), c.loops < 0);
   }
 }
 
@@ -72,13 +88,13 @@ TEST_F(TweenTest, StartValueIsTakenWhenTheDelayEnds) {
   RunTo(0.25);
   EXPECT_FLOAT_EQ(value, 2.0f);
   EXPECT_EQ(updates, 0);
-  EXPECT_FALSE(t.IsPlaying());
+  EXPECT_FALSE(t.isPlaying());
   value = 4.0f;  // changed while the tween waits
   RunTo(1.0);
   EXPECT_FLOAT_EQ(value, 7.0f);  // halfway from 4, not from 2
   RunTo(1.5);
   EXPECT_FLOAT_EQ(value, 10.0f);
-  EXPECT_FALSE(t.IsActive());
+  EXPECT_FALSE(t.isActive());
 }
 
 TEST_F(TweenTest, FromTweensSetTheValueAtOnceAndReturnToIt) {
@@ -119,10 +135,14 @@ struct CounterCase {
 
 TEST_F(TweenTest, CountersWriteWholeNumbersWithOrWithoutGrouping) {
   const CounterCase cases[] = {
-      {0, 1234, true, 1.0, "1,234"},      {0, 1234, false, 1.0, "1234"},
-      {0, 18, false, 0.5, "9"},           {0, 18, false, 0.484375, "8"},  // truncated towards the start
-      {10, 0, false, 0.25, "8"},          {-5, 5, false, 0.0, "-5"},
-      {0, 1000000, true, 0.5, "500,000"}, {999, 1000, true, 1.0, "1,000"},
+      {.from = 0, .to = 1234, .grouped = true, .at = 1.0, .text = "1,234"},
+      {.from = 0, .to = 1234, .grouped = false, .at = 1.0, .text = "1234"},
+      {.from = 0, .to = 18, .grouped = false, .at = 0.5, .text = "9"},
+      {.from = 0, .to = 18, .grouped = false, .at = 0.484375, .text = "8"},  // truncated towards the start
+      {.from = 10, .to = 0, .grouped = false, .at = 0.25, .text = "8"},
+      {.from = -5, .to = 5, .grouped = false, .at = 0.0, .text = "-5"},
+      {.from = 0, .to = 1000000, .grouped = true, .at = 0.5, .text = "500,000"},
+      {.from = 999, .to = 1000, .grouped = true, .at = 1.0, .text = "1,000"},
   };
   for (const CounterCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to) + " at " + std::to_string(c.at));
@@ -159,11 +179,11 @@ struct TurnCase {
 
 TEST_F(TweenTest, FullTurnRotationTurnsTheWholeWay) {
   const TurnCase cases[] = {
-      {engine::RotateMode::FullTurn, 1.25, 270.0f},
-      {engine::RotateMode::FullTurn, 2.5, 180.0f},
-      {engine::RotateMode::FullTurn, 3.75, 90.0f},
-      {engine::RotateMode::FullTurn, 6.25, 270.0f},  // next turn
-      {engine::RotateMode::Shortest, 2.5, 0.0f},     // -360 is where it stands: nothing moves
+      {.mode = engine::RotateMode::FullTurn, .at = 1.25, .z = 270.0f},
+      {.mode = engine::RotateMode::FullTurn, .at = 2.5, .z = 180.0f},
+      {.mode = engine::RotateMode::FullTurn, .at = 3.75, .z = 90.0f},
+      {.mode = engine::RotateMode::FullTurn, .at = 6.25, .z = 270.0f},  // next turn
+      {.mode = engine::RotateMode::Shortest, .at = 2.5, .z = 0.0f},  // -360 is where it stands: nothing moves
   };
   for (const TurnCase& c : cases) {
     SCOPED_TRACE(c.at);

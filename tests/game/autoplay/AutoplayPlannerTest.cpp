@@ -44,27 +44,51 @@ struct SmallCase {
 
 const SmallCase SmallCases[] = {
     // Straight on wins one wall; the column above the start pays for all four.
-    {"a detour for material breaks more walls",
-     {"41237777", "42......", "42......", "42......"},
-     {Up, Down, Left},
-     {{3, 1}, {0, 1}, {0, 7}},
-     4,
-     0,
-     4},
+    {.name = "a detour for material breaks more walls",
+     .grid = {"41237777", "42......", "42......", "42......"},
+     .swipes = {Up, Down, Left},
+     .rests = {{3, 1}, {0, 1}, {0, 7}},
+     .bonusWalls = 4,
+     .finalLength = 0,
+     .bound = 4},
     // The column above the start pays nothing that is needed.
-    {"the fewest swipes among equal pay-outs", {"1222377", "2......"}, {Left}, {{0, 6}}, 2, 1, 2},
+    {.name = "the fewest swipes among equal pay-outs",
+     .grid = {"1222377", "2......"},
+     .swipes = {Left},
+     .rests = {{0, 6}},
+     .bonusWalls = 2,
+     .finalLength = 1,
+     .bound = 2},
     // With no material the character waits on the first gap, right below the material it needs.
-    {"waiting before a gap opens the way to material",
-     {"133777", ".2....", ".2....", ".2....", ".2...."},
-     {Left, Up, Down, Left},
-     {{0, 1}, {4, 1}, {0, 1}, {0, 5}},
-     3,
-     0,
-     3},
+    {.name = "waiting before a gap opens the way to material",
+     .grid = {"133777", ".2....", ".2....", ".2....", ".2...."},
+     .swipes = {Left, Up, Down, Left},
+     .rests = {{0, 1}, {4, 1}, {0, 1}, {0, 5}},
+     .bonusWalls = 3,
+     .finalLength = 0,
+     .bound = 3},
     // Every slide passes the pocket above (0, 1) without stopping, so its material stays out of reach.
-    {"material that no slide can stop beside", {"1223777", ".2.....", ".2....."}, {Left}, {{0, 5}}, 2, 0, 3},
-    {"no win when the bonus run is walled off", {"1224", "....", "..77"}, {}, {}, 0, 1, 0},
-    {"no win when the material runs out before the first wall", {"1337777"}, {}, {}, 0, 1, 0},
+    {.name = "material that no slide can stop beside",
+     .grid = {"1223777", ".2.....", ".2....."},
+     .swipes = {Left},
+     .rests = {{0, 5}},
+     .bonusWalls = 2,
+     .finalLength = 0,
+     .bound = 3},
+    {.name = "no win when the bonus run is walled off",
+     .grid = {"1224", "....", "..77"},
+     .swipes = {},
+     .rests = {},
+     .bonusWalls = 0,
+     .finalLength = 1,
+     .bound = 0},
+    {.name = "no win when the material runs out before the first wall",
+     .grid = {"1337777"},
+     .swipes = {},
+     .rests = {},
+     .bonusWalls = 0,
+     .finalLength = 1,
+     .bound = 0},
 };
 
 void PrintTo(const SmallCase& c, std::ostream* os) {
@@ -102,13 +126,13 @@ TEST(AutoplayPlanner, BoundsTheWallsByTheMaterialOnTheCourse) {
   };
   const BoundCase cases[] = {
       // 1 + 2 collectible - 1 gap that every way crosses.
-      {{"1232777777"}, 2},
+      {.grid = {"1232777777"}, .bound = 2},
       // The gap can be walked around: 1 + 5.
-      {{"1232777777", ".222......"}, 6},
+      {.grid = {"1232777777", ".222......"}, .bound = 6},
       // Material cut off from the start does not count.
-      {{"1232777777", "..........", "2222222222"}, 2},
+      {.grid = {"1232777777", "..........", "2222222222"}, .bound = 2},
       // No more than the bonus walls there are.
-      {{"12222237"}, 1},
+      {.grid = {"12222237"}, .bound = 1},
   };
   for (const BoundCase& c : cases) {
     EXPECT_EQ(AutoplayPlanner::Plan(Sketch(c.grid)).bonusWallBound, c.bound) << c.grid[0];

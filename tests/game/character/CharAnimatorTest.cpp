@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "RunScene.h"
 #include "character/CharAnimator.h"
 #include "engine/animation/Animator.h"
 #include "support/Harness.h"
+#include "support/RunScene.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "RunScene.h"
 #include "engine/core/Handle.h"
+#include "support/RunScene.h"
 
 namespace run_test {
 namespace {
@@ -42,10 +42,10 @@ TEST_F(CharCollecterTest, EachTouchedPickupShrinksToNothingAndIsDestroyed) {
     engine::Handle<engine::Object> thing(&Thing(tag));
     Trigger(*thing);
     run.Frames(2);
-    ASSERT_TRUE(thing.IsAlive());
+    ASSERT_TRUE(thing.isAlive());
     EXPECT_LT(thing->transform().localScale().x, 1.0f);
     run.Frames(3);  // 0.05 s, and the record completes in the tick after its last write
-    EXPECT_FALSE(thing.IsAlive());
+    EXPECT_FALSE(thing.isAlive());
   }
 }
 

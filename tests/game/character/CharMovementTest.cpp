@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "RunScene.h"
 #include "engine/canvas/Button.h"
+#include "support/RunScene.h"
 
 namespace run_test {
 namespace {
@@ -51,17 +51,48 @@ TEST_P(SwipeGesture, IsASwipeOnlyPastTheThresholds) {
   EXPECT_EQ(run.ErrorsText(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Thresholds, SwipeGesture,
-    ::testing::Values(GestureCase{"Exactly200PixelsUp", {0, 200}, 0.1, false, Direction::Idle},
-                      GestureCase{"201PixelsUp", {0, 201}, 0.1, true, Direction::Up},
-                      GestureCase{"201PixelsRightIntoAWall", {201, 0}, 0.1, true, Direction::Idle},
-                      GestureCase{"Exactly200PixelsLeft", {-200, 0}, 0.1, false, Direction::Idle},
-                      GestureCase{"ExactlyTheTimeLimit", {0, 300}, 0.3, true, Direction::Up},
-                      GestureCase{"LongerThanTheTimeLimit", {0, 300}, 0.31, false, Direction::Idle},
-                      GestureCase{"DiagonalWithRightClosed", {300, 300}, 0.1, true, Direction::Up},
-                      GestureCase{"DownIntoAWall", {0, -300}, 0.1, true, Direction::Idle}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Thresholds, SwipeGesture,
+                         ::testing::Values(GestureCase{.name = "Exactly200PixelsUp",
+                                                       .drag = {0, 200},
+                                                       .seconds = 0.1,
+                                                       .startsRun = false,
+                                                       .travelling = Direction::Idle},
+                                           GestureCase{.name = "201PixelsUp",
+                                                       .drag = {0, 201},
+                                                       .seconds = 0.1,
+                                                       .startsRun = true,
+                                                       .travelling = Direction::Up},
+                                           GestureCase{.name = "201PixelsRightIntoAWall",
+                                                       .drag = {201, 0},
+                                                       .seconds = 0.1,
+                                                       .startsRun = true,
+                                                       .travelling = Direction::Idle},
+                                           GestureCase{.name = "Exactly200PixelsLeft",
+                                                       .drag = {-200, 0},
+                                                       .seconds = 0.1,
+                                                       .startsRun = false,
+                                                       .travelling = Direction::Idle},
+                                           GestureCase{.name = "ExactlyTheTimeLimit",
+                                                       .drag = {0, 300},
+                                                       .seconds = 0.3,
+                                                       .startsRun = true,
+                                                       .travelling = Direction::Up},
+                                           GestureCase{.name = "LongerThanTheTimeLimit",
+                                                       .drag = {0, 300},
+                                                       .seconds = 0.31,
+                                                       .startsRun = false,
+                                                       .travelling = Direction::Idle},
+                                           GestureCase{.name = "DiagonalWithRightClosed",
+                                                       .drag = {300, 300},
+                                                       .seconds = 0.1,
+                                                       .startsRun = true,
+                                                       .travelling = Direction::Up},
+                                           GestureCase{.name = "DownIntoAWall",
+                                                       .drag = {0, -300},
+                                                       .seconds = 0.1,
+                                                       .startsRun = true,
+                                                       .travelling = Direction::Idle}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A flick whose touch-down, move and lift all reach the game in one frame (a slow phone) is a
 // swipe from where the finger came down; timed by its events, it is too slow when they say so.

@@ -11,7 +11,7 @@
 #include "engine/canvas/Button.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/PlayerPreferences.h"
-#include "game/character/RunScene.h"
+#include "support/RunScene.h"
 
 namespace run_test {
 namespace {

@@ -209,10 +209,26 @@ TEST(LevelConstruction, OnlyTheCellCodesOfTheTablePlaceObjects) {
     int walls, players, ground;
   };
   const Case cases[] = {
-      {"codes 0, 8 and negative", {{0, 8, -1}, {9, -7, 100}}, 0, 0, 0},
-      {"one of each static sector", {{4, 5, 6}, {0, 8, 0}}, 3, 0, 0},
-      {"a start cell among unknown codes", {{-2, 1, 8}}, 0, 1, 1},
-      {"non-square and wide", {{0, 0, 0, 0, 0, 0, 4}, {2, 0, 0, 0, 0, 0, 1}}, 1, 1, 2},
+      {.what = "codes 0, 8 and negative",
+       .rows = {{0, 8, -1}, {9, -7, 100}},
+       .walls = 0,
+       .players = 0,
+       .ground = 0},
+      {.what = "one of each static sector",
+       .rows = {{4, 5, 6}, {0, 8, 0}},
+       .walls = 3,
+       .players = 0,
+       .ground = 0},
+      {.what = "a start cell among unknown codes",
+       .rows = {{-2, 1, 8}},
+       .walls = 0,
+       .players = 1,
+       .ground = 1},
+      {.what = "non-square and wide",
+       .rows = {{0, 0, 0, 0, 0, 0, 4}, {2, 0, 0, 0, 0, 0, 1}},
+       .walls = 1,
+       .players = 1,
+       .ground = 2},
   };
   BootScene game;
   for (const auto& c : cases) {
@@ -265,7 +281,7 @@ TEST(LevelConstruction, EndingTheSessionClearsTheLevelAndARebuildNeverStacksLeve
   GameplayManager& gm = game.gameplay();
   engine::Handle<Object> firstWorld = gm.GetWorld();
   gm.EndSession();
-  EXPECT_FALSE(firstWorld.IsAlive());
+  EXPECT_FALSE(firstWorld.isAlive());
   EXPECT_EQ(gm.GetWorld(), nullptr);
   EXPECT_EQ(gm.GetPlayer(), nullptr);
   EXPECT_EQ(gm.GetCurPlacedBonusWall(), 0);
@@ -279,7 +295,7 @@ TEST(LevelConstruction, EndingTheSessionClearsTheLevelAndARebuildNeverStacksLeve
   gm.SetupGame(2, Level::level2());
   engine::Handle<Object> secondWorld = gm.GetWorld();
   gm.SetupGame(3, Level::level3());
-  EXPECT_FALSE(secondWorld.IsAlive());
+  EXPECT_FALSE(secondWorld.isAlive());
   EXPECT_EQ(game.scene().FindAllWithTag("Player").size(), 1u);
   EXPECT_EQ(gm.GetCurPlacedBonusWall(), 30);
   EXPECT_EQ(gm.GetBuiltLevel(), 3);

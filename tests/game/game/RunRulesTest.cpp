@@ -11,11 +11,15 @@ TEST(RunRules, PayoutIsTheTruncatedSinglePrecisionProductOfAtLeastOneTimesTheCoi
     int paid;
   };
   const Case cases[] = {
-      {1.0f, 0, 0},
-      {3.9f, 20, 78},
-      {2.3999999f, 20, 47},        // 15 walls, not settled: a death pays what the additions give
-      {0.5f, 7, 7},                // never less than the coins counted
-      {3.9f, 2564102, 9'999'998},  // single precision: in double it would be 10,000,000
+      {.multiplier = 1.0f, .coins = 0, .paid = 0},
+      {.multiplier = 3.9f, .coins = 20, .paid = 78},
+      {.multiplier = 2.3999999f,
+       .coins = 20,
+       .paid = 47},  // 15 walls, not settled: a death pays what the additions give
+      {.multiplier = 0.5f, .coins = 7, .paid = 7},  // never less than the coins counted
+      {.multiplier = 3.9f,
+       .coins = 2564102,
+       .paid = 9'999'998},  // single precision: in double it would be 10,000,000
   };
   for (const Case& c : cases)
     EXPECT_EQ(RunRules::Payout(c.multiplier, c.coins), c.paid) << c.multiplier << " x " << c.coins;

@@ -10,9 +10,9 @@
 #include "engine/deform/BendModifier.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/PlayerPreferences.h"
-#include "game/character/RunScene.h"
 #include "presentation/LevelMood.h"
 #include "roll/SpiralNew.h"
+#include "support/RunScene.h"
 
 namespace run_test {
 namespace {
@@ -141,8 +141,10 @@ TEST_P(BonusPayout, WallsBrokenSetTheMultiplierAndThePayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, BonusPayout,
-                         ::testing::Values(PayoutCase{1, 1.0f, 20}, PayoutCase{2, 1.1f, 22},
-                                           PayoutCase{12, 2.1f, 42}, PayoutCase{30, 3.9f, 78}),
+                         ::testing::Values(PayoutCase{.walls = 1, .multiplier = 1.0f, .paid = 20},
+                                           PayoutCase{.walls = 2, .multiplier = 1.1f, .paid = 22},
+                                           PayoutCase{.walls = 12, .multiplier = 2.1f, .paid = 42},
+                                           PayoutCase{.walls = 30, .multiplier = 3.9f, .paid = 78}),
                          [](const auto& info) { return std::to_string(info.param.walls) + "Walls"; });
 
 TEST_F(RunTest, TheWinShowsConfettiAndTheSuccessScreenThreeSecondsLater) {

@@ -10,8 +10,8 @@
 namespace {
 
 using animation_testing::AnimationManagerTest;
-using animation_testing::ExpectVec;
 using engine::Vec3;
+using testing_support::Near;
 
 const Vec3 InitialBody(-10, 20, -2.5f);
 const Vec3 InitialAim(0, 5, 0);
@@ -45,8 +45,8 @@ TEST_F(AnimationManagerTest, ResetCameraAnimatesBackInGameTime) {
   EXPECT_EQ(aim(), Vec3(0, 1, 2));
   time().timeScale = 1.0f;
   Tick(0.25);
-  ExpectVec(body(), Vec3(-5, 15, -1.25f));
-  ExpectVec(aim(), Vec3(0, 3, 1));
+  EXPECT_TRUE(Near(body(), Vec3(-5, 15, -1.25f), 1e-5f));
+  EXPECT_TRUE(Near(aim(), Vec3(0, 3, 1), 1e-5f));
   Tick(0.25);
   EXPECT_EQ(body(), InitialBody);
   EXPECT_EQ(aim(), InitialAim);
@@ -63,7 +63,8 @@ TEST_F(AnimationManagerTest, ResetCameraAtOnceOrNotAtAll) {
     Vec3 bodyAfterTick;
   };
   // Zero is at once; a negative duration makes a record that completes without writing.
-  const Case cases[] = {{0.0f, InitialBody}, {-1.0f, Vec3(0, 10, 0)}};
+  const Case cases[] = {{.duration = 0.0f, .bodyAfterTick = InitialBody},
+                        {.duration = -1.0f, .bodyAfterTick = Vec3(0, 10, 0)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.duration);
     vcam.body().followOffset = Vec3(0, 10, 0);
@@ -84,8 +85,8 @@ TEST_F(AnimationManagerTest, AnimateCameraStartsFromTheOffsetsOfTheCall) {
       Vec3(0, 0, 0), Vec3(4, 5, 6), 1.0f, [&] { ++calls; }, true);
   time().timeScale = 0.0f;  // a real-time record runs on
   Ticks(2, 0.25);
-  ExpectVec(body(), Vec3(0, 10, -1.25f));
-  ExpectVec(aim(), Vec3(2, 5, 3));
+  EXPECT_TRUE(Near(body(), Vec3(0, 10, -1.25f), 1e-5f));
+  EXPECT_TRUE(Near(aim(), Vec3(2, 5, 3), 1e-5f));
   Ticks(2, 0.25);
   EXPECT_EQ(body(), Vec3(0));
   EXPECT_EQ(aim(), Vec3(4, 5, 6));
@@ -96,7 +97,7 @@ TEST_F(AnimationManagerTest, AnimateCameraStartsFromTheOffsetsOfTheCall) {
 TEST_F(AnimationManagerTest, ResetDuringACameraRecordJumpsBackThenTheRecordCarriesOn) {
   anim.AnimateCamera(Vec3(0), Vec3(0), 1.0f);
   Ticks(2, 0.25);
-  ExpectVec(body(), InitialBody * 0.5f);
+  EXPECT_TRUE(Near(body(), InitialBody * 0.5f, 1e-5f));
   anim.StartShakeCam(1.0f);
   anim.Reset();
   EXPECT_EQ(body(), InitialBody);
@@ -104,8 +105,8 @@ TEST_F(AnimationManagerTest, ResetDuringACameraRecordJumpsBackThenTheRecordCarri
   EXPECT_EQ(vcam.noise().amplitudeGain, 0.0f);
   Tick(0.25);
   // From its own start values, not from where Reset put the rig.
-  ExpectVec(body(), InitialBody * (1.0f - 0.84375f));
-  ExpectVec(aim(), InitialAim * (1.0f - 0.84375f));
+  EXPECT_TRUE(Near(body(), InitialBody * (1.0f - 0.84375f), 1e-5f));
+  EXPECT_TRUE(Near(aim(), InitialAim * (1.0f - 0.84375f), 1e-5f));
 }
 
 TEST_F(AnimationManagerTest, ResetStopsNoRecord) {
@@ -127,8 +128,8 @@ TEST_F(AnimationManagerTest, ShakeHoldsUntilStopped) {
     std::function<void(AnimationManager&)> stop;
   };
   const Case cases[] = {
-      {"StopShakeCam", [](AnimationManager& a) { a.StopShakeCam(); }},
-      {"Reset", [](AnimationManager& a) { a.Reset(); }},
+      {.how = "StopShakeCam", .stop = [](AnimationManager& a) { a.StopShakeCam(); }},
+      {.how = "Reset", .stop = [](AnimationManager& a) { a.Reset(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);

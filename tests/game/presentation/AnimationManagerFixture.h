@@ -11,16 +11,11 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "presentation/AnimationManager.h"
 #include "support/Harness.h"
+#include "support/Near.h"
 
 namespace animation_testing {
 
 using engine::Vec3;
-
-inline void ExpectVec(Vec3 actual, Vec3 expected, const char* what = "", float tolerance = 1e-5f) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-  EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
-}
 
 class AnimationManagerTest : public ::testing::Test {
  protected:

@@ -18,9 +18,9 @@
 namespace {
 
 using animation_testing::AnimationManagerTest;
-using animation_testing::ExpectVec;
 using engine::Object;
 using engine::Vec3;
+using testing_support::Near;
 using Callback = AnimationManager::Callback;
 
 TEST_F(AnimationManagerTest, TimerCallsBackInTheTickAfterItsClockReachesItsDuration) {
@@ -30,8 +30,12 @@ TEST_F(AnimationManagerTest, TimerCallsBackInTheTickAfterItsClockReachesItsDurat
     int callbackInTick;
   };
   const Case cases[] = {
-      {1.0f, 0.25, 5},  {0.3f, 0.25, 3},  // not clamped back: the clock reads 0.5
-      {0.25f, 0.25, 2}, {1.0f, 0.1, 11}, {0.0f, 0.25, 1}, {-1.0f, 0.25, 1},
+      {.duration = 1.0f, .delta = 0.25, .callbackInTick = 5},
+      {.duration = 0.3f, .delta = 0.25, .callbackInTick = 3},  // not clamped back: the clock reads 0.5
+      {.duration = 0.25f, .delta = 0.25, .callbackInTick = 2},
+      {.duration = 1.0f, .delta = 0.1, .callbackInTick = 11},
+      {.duration = 0.0f, .delta = 0.25, .callbackInTick = 1},
+      {.duration = -1.0f, .delta = 0.25, .callbackInTick = 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("duration " + std::to_string(c.duration));
@@ -92,50 +96,50 @@ TEST_F(AnimationManagerTest, EachKindDrivesItsProperty) {
     Vec3 halfway, end;
   };
   const Case cases[] = {
-      {"position, a local position",
-       [&](Callback done) { anim.AnimatePosition(&o, Vec3(6, 2, -4), 0.5f, done); },
-       [&] { return o.transform().localPosition(); },
-       {4, 1, -2},
-       {6, 2, -4}},
-      {"scale",
-       [&](Callback done) { anim.AnimateScale(&o, Vec3(3, 0, 1), 0.5f, done); },
-       [&] { return o.transform().localScale(); },
-       {2, 0.5f, 1},
-       {3, 0, 1}},
-      {"rotation, world Euler angles (parent turned 30 degrees)",
-       [&](Callback done) { anim.AnimateRotation(&o, Vec3(0, 120, 0), 0.5f, done); },
-       [&] { return o.transform().eulerAngles(); },
-       {0, 75, 0},
-       {0, 120, 0}},
-      {"image alpha, colour kept",
-       [&](Callback done) { anim.AnimateOpacity(&o, 0.0f, 0.5f, done); },
-       [&] { return Vec3(image.color().a, image.color().r, image.color().b); },
-       {0.5f, 0.2f, 0.6f},
-       {0, 0.2f, 0.6f}},
-      {"text alpha, colour kept",
-       [&](Callback done) { anim.AnimateTextOpacity(&o, 0.8f, 0.5f, done); },
-       [&] { return Vec3(text.color().a, text.color().g, text.color().b); },
-       {0.4f, 0.2f, 0.3f},
-       {0.8f, 0.2f, 0.3f}},
-      {"velocity",
-       [&](Callback done) { anim.AnimateVelocity(&o, &body, Vec3(2, 0, 0), 0.5f, done); },
-       [&] { return body.velocity(); },
-       {1, 0, 2},
-       {2, 0, 0}},
-      {"audio pitch",
-       [&](Callback done) { anim.AnimateSoundPitch(&source, 2.0f, 0.5f, done); },
-       [&] { return Vec3(source.pitch(), 0, 0); },
-       {1.5f, 0, 0},
-       {2, 0, 0}},
+      {.kind = "position, a local position",
+       .start = [&](Callback done) { anim.AnimatePosition(&o, Vec3(6, 2, -4), 0.5f, done); },
+       .read = [&] { return o.transform().localPosition(); },
+       .halfway = {4, 1, -2},
+       .end = {6, 2, -4}},
+      {.kind = "scale",
+       .start = [&](Callback done) { anim.AnimateScale(&o, Vec3(3, 0, 1), 0.5f, done); },
+       .read = [&] { return o.transform().localScale(); },
+       .halfway = {2, 0.5f, 1},
+       .end = {3, 0, 1}},
+      {.kind = "rotation, world Euler angles (parent turned 30 degrees)",
+       .start = [&](Callback done) { anim.AnimateRotation(&o, Vec3(0, 120, 0), 0.5f, done); },
+       .read = [&] { return o.transform().eulerAngles(); },
+       .halfway = {0, 75, 0},
+       .end = {0, 120, 0}},
+      {.kind = "image alpha, colour kept",
+       .start = [&](Callback done) { anim.AnimateOpacity(&o, 0.0f, 0.5f, done); },
+       .read = [&] { return Vec3(image.color().a, image.color().r, image.color().b); },
+       .halfway = {0.5f, 0.2f, 0.6f},
+       .end = {0, 0.2f, 0.6f}},
+      {.kind = "text alpha, colour kept",
+       .start = [&](Callback done) { anim.AnimateTextOpacity(&o, 0.8f, 0.5f, done); },
+       .read = [&] { return Vec3(text.color().a, text.color().g, text.color().b); },
+       .halfway = {0.4f, 0.2f, 0.3f},
+       .end = {0.8f, 0.2f, 0.3f}},
+      {.kind = "velocity",
+       .start = [&](Callback done) { anim.AnimateVelocity(&o, &body, Vec3(2, 0, 0), 0.5f, done); },
+       .read = [&] { return body.velocity(); },
+       .halfway = {1, 0, 2},
+       .end = {2, 0, 0}},
+      {.kind = "audio pitch",
+       .start = [&](Callback done) { anim.AnimateSoundPitch(&source, 2.0f, 0.5f, done); },
+       .read = [&] { return Vec3(source.pitch(), 0, 0); },
+       .halfway = {1.5f, 0, 0},
+       .end = {2, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     bool done = false;
     c.start([&] { done = true; });
     Tick(0.25);
-    ExpectVec(c.read(), c.halfway, "halfway", 1e-4f);
+    EXPECT_TRUE(Near(c.read(), c.halfway, 1e-4f)) << "halfway";
     Tick(0.25);
-    ExpectVec(c.read(), c.end, "end", 1e-4f);
+    EXPECT_TRUE(Near(c.read(), c.end, 1e-4f)) << "end";
     EXPECT_FALSE(done);
     Tick(0.25);
     EXPECT_TRUE(done);
@@ -188,11 +192,11 @@ TEST_F(AnimationManagerTest, TwoRecordsOnOnePropertyWriteInListOrder) {
   anim.AnimatePosition(&cube, Vec3(0, 0, -10), 1.0f);
   Tick(0.25);
   // The later one wrote last, from the start both captured.
-  ExpectVec(cube.transform().localPosition(), Vec3(0, 0, -1.5625f));
+  EXPECT_TRUE(Near(cube.transform().localPosition(), Vec3(0, 0, -1.5625f), 1e-5f));
   Tick(0.25);
-  ExpectVec(cube.transform().localPosition(), Vec3(0, 0, -5));
+  EXPECT_TRUE(Near(cube.transform().localPosition(), Vec3(0, 0, -5), 1e-5f));
   Tick(0.25);  // the first completes; the second alone drives on
-  ExpectVec(cube.transform().localPosition(), Vec3(0, 0, -8.4375f));
+  EXPECT_TRUE(Near(cube.transform().localPosition(), Vec3(0, 0, -8.4375f), 1e-5f));
 }
 
 TEST_F(AnimationManagerTest, RealTimeRecordsRunWhileGameTimeStands) {
@@ -221,28 +225,36 @@ TEST_F(AnimationManagerTest, RecordOnADestroyedObjectCallsBackOnTime) {
     std::function<void(AnimationManager&, Object&, Callback)> start;
   };
   const Case cases[] = {
-      {"position", [](AnimationManager& a, Object& o,
-                      Callback done) { a.AnimatePosition(&o, Vec3(1, 1, 1), 1.0f, done); }},
-      {"scale",
-       [](AnimationManager& a, Object& o, Callback done) { a.AnimateScale(&o, Vec3(2, 2, 2), 1.0f, done); }},
-      {"rotation", [](AnimationManager& a, Object& o,
-                      Callback done) { a.AnimateRotation(&o, Vec3(0, 90, 0), 1.0f, done); }},
-      {"opacity",
-       [](AnimationManager& a, Object& o, Callback done) { a.AnimateOpacity(&o, 0.0f, 1.0f, done); }},
-      {"text opacity",
-       [](AnimationManager& a, Object& o, Callback done) { a.AnimateTextOpacity(&o, 0.0f, 1.0f, done); }},
-      {"velocity",
-       [](AnimationManager& a, Object& o, Callback done) {
-         a.AnimateVelocity(&o, o.GetComponent<engine::RigidBody>(), Vec3(3, 0, 0), 1.0f, done);
-       }},
-      {"following",
-       [](AnimationManager& a, Object& o, Callback done) {
-         a.AnimatePosition(&o, o.parent()->FindChild("Mark"), Vec3(0), 1.0f, done);
-       }},
-      {"pitch",
-       [](AnimationManager& a, Object& o, Callback done) {
-         a.AnimateSoundPitch(o.GetComponent<engine::AudioSource>(), 0.5f, 1.0f, done);
-       }},
+      {.kind = "position",
+       .start = [](AnimationManager& a, Object& o,
+                   Callback done) { a.AnimatePosition(&o, Vec3(1, 1, 1), 1.0f, done); }},
+      {.kind = "scale",
+       .start = [](AnimationManager& a, Object& o,
+                   Callback done) { a.AnimateScale(&o, Vec3(2, 2, 2), 1.0f, done); }},
+      {.kind = "rotation",
+       .start = [](AnimationManager& a, Object& o,
+                   Callback done) { a.AnimateRotation(&o, Vec3(0, 90, 0), 1.0f, done); }},
+      {.kind = "opacity",
+       .start = [](AnimationManager& a, Object& o,
+                   Callback done) { a.AnimateOpacity(&o, 0.0f, 1.0f, done); }},
+      {.kind = "text opacity",
+       .start = [](AnimationManager& a, Object& o,
+                   Callback done) { a.AnimateTextOpacity(&o, 0.0f, 1.0f, done); }},
+      {.kind = "velocity",
+       .start =
+           [](AnimationManager& a, Object& o, Callback done) {
+             a.AnimateVelocity(&o, o.GetComponent<engine::RigidBody>(), Vec3(3, 0, 0), 1.0f, done);
+           }},
+      {.kind = "following",
+       .start =
+           [](AnimationManager& a, Object& o, Callback done) {
+             a.AnimatePosition(&o, o.parent()->FindChild("Mark"), Vec3(0), 1.0f, done);
+           }},
+      {.kind = "pitch",
+       .start =
+           [](AnimationManager& a, Object& o, Callback done) {
+             a.AnimateSoundPitch(o.GetComponent<engine::AudioSource>(), 0.5f, 1.0f, done);
+           }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -278,15 +290,18 @@ TEST_F(AnimationManagerTest, RecordWithNothingToDriveStillTimesOut) {
     std::function<void(Callback)> start;
   };
   const Case cases[] = {
-      {"opacity without an image", [&](Callback done) { anim.AnimateOpacity(&bare, 0.5f, 0.5f, done); }},
-      {"text opacity on an image",
-       [&](Callback done) { anim.AnimateTextOpacity(&imageOnly, 0.0f, 0.5f, done); }},
-      {"velocity without a body",
-       [&](Callback done) { anim.AnimateVelocity(&bare, nullptr, Vec3(1, 2, 3), 0.5f, done); }},
-      {"pitch without a source", [&](Callback done) { anim.AnimateSoundPitch(nullptr, 2.0f, 0.5f, done); }},
-      {"scale of no object", [&](Callback done) { anim.AnimateScale(nullptr, Vec3(2, 2, 2), 0.5f, done); }},
-      {"following no object",
-       [&](Callback done) { anim.AnimatePosition(nullptr, &bare, Vec3(1, 0, 0), 0.5f, done); }},
+      {.what = "opacity without an image",
+       .start = [&](Callback done) { anim.AnimateOpacity(&bare, 0.5f, 0.5f, done); }},
+      {.what = "text opacity on an image",
+       .start = [&](Callback done) { anim.AnimateTextOpacity(&imageOnly, 0.0f, 0.5f, done); }},
+      {.what = "velocity without a body",
+       .start = [&](Callback done) { anim.AnimateVelocity(&bare, nullptr, Vec3(1, 2, 3), 0.5f, done); }},
+      {.what = "pitch without a source",
+       .start = [&](Callback done) { anim.AnimateSoundPitch(nullptr, 2.0f, 0.5f, done); }},
+      {.what = "scale of no object",
+       .start = [&](Callback done) { anim.AnimateScale(nullptr, Vec3(2, 2, 2), 0.5f, done); }},
+      {.what = "following no object",
+       .start = [&](Callback done) { anim.AnimatePosition(nullptr, &bare, Vec3(1, 0, 0), 0.5f, done); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -326,8 +341,8 @@ TEST_F(AnimationManagerTest, TimersOnlyCount) {
   EXPECT_EQ(cube.transform().localPosition(), Vec3(1, 2, 3));
   EXPECT_EQ(cube.transform().localScale(), Vec3(1, 1, 1));
   EXPECT_EQ(cube.transform().localRotation(), engine::IdentityQuat());
-  ExpectVec(body(), Vec3(-10, 20, -2.5f));
-  ExpectVec(aim(), Vec3(0, 5, 0));
+  EXPECT_TRUE(Near(body(), Vec3(-10, 20, -2.5f), 1e-5f));
+  EXPECT_TRUE(Near(aim(), Vec3(0, 5, 0), 1e-5f));
   Tick(0.25);
   EXPECT_EQ(calls, 1);
 }
@@ -339,7 +354,7 @@ TEST_F(AnimationManagerTest, EveryConstructorLeavesWhatItDoesNotNameAtZero) {
   EXPECT_EQ(timer.timeCounter, 0.0f);
   EXPECT_TRUE(timer.isTimeIrrelevant);
   EXPECT_EQ(timer.animationType, AnimationType::Position);
-  EXPECT_FALSE(timer.animatedObject.IsAlive());
+  EXPECT_FALSE(timer.animatedObject.isAlive());
   EXPECT_EQ(timer.startValues, Vec3(0));
   EXPECT_EQ(timer.targetValues, Vec3(0));
   EXPECT_EQ(timer.arcHeight, 0.0f);
@@ -383,14 +398,14 @@ TEST_F(AnimationManagerTest, FollowingRecordReachesItsTargetEarlyAndThenFollows)
   // Then it follows the target as it moves.
   target.transform().SetLocalPosition(Vec3(8, 0, -1));
   Tick(0.1);
-  ExpectVec(mover.transform().localPosition(), Vec3(8, 0, 1));
+  EXPECT_TRUE(Near(mover.transform().localPosition(), Vec3(8, 0, 1), 1e-5f));
   EXPECT_FALSE(done);
   while (!done)
     Tick(0.05);
   // Done: no more following.
   target.transform().SetLocalPosition(Vec3(0, 0, 0));
   Tick(0.05);
-  ExpectVec(mover.transform().localPosition(), Vec3(8, 0, 1));
+  EXPECT_TRUE(Near(mover.transform().localPosition(), Vec3(8, 0, 1), 1e-5f));
 }
 
 TEST_F(AnimationManagerTest, FollowingSpeedIsTheStartDistanceOverTheTimeLeft) {
@@ -400,9 +415,9 @@ TEST_F(AnimationManagerTest, FollowingSpeedIsTheStartDistanceOverTheTimeLeft) {
     float x;  // after one tick, the target 10 away
   };
   const Case cases[] = {
-      {1.0f, 0.25, 10.0f / 0.75f * 0.25f},
-      {0.05f, 0.01, 1.0f},   // 0.04 s left counts as 0.1 s
-      {0.25f, 0.25, 10.0f},  // lands on the target, no overshoot
+      {.duration = 1.0f, .delta = 0.25, .x = 10.0f / 0.75f * 0.25f},
+      {.duration = 0.05f, .delta = 0.01, .x = 1.0f},   // 0.04 s left counts as 0.1 s
+      {.duration = 0.25f, .delta = 0.25, .x = 10.0f},  // lands on the target, no overshoot
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.duration);
@@ -412,7 +427,7 @@ TEST_F(AnimationManagerTest, FollowingSpeedIsTheStartDistanceOverTheTimeLeft) {
     bool done = false;
     anim.AnimatePosition(&mover, &target, Vec3(0), c.duration, [&] { done = true; });
     Tick(c.delta);
-    ExpectVec(mover.transform().localPosition(), Vec3(c.x, 0, 0));
+    EXPECT_TRUE(Near(mover.transform().localPosition(), Vec3(c.x, 0, 0), 1e-5f));
     Ticks(4, 0.25);
     EXPECT_TRUE(done);
   }
@@ -429,7 +444,7 @@ TEST_F(AnimationManagerTest, FollowingStepUsesGameTimeEvenOnARealTimeClock) {
   time().timeScale = 1.0f;
   Tick(0.25);
   // Distance 4 over the 0.5 s left (the first tick counted), for 0.25 s of game time.
-  ExpectVec(mover.transform().localPosition(), Vec3(0, 2, 0));
+  EXPECT_TRUE(Near(mover.transform().localPosition(), Vec3(0, 2, 0), 1e-5f));
 }
 
 TEST_F(AnimationManagerTest, FollowingRecordWhoseTargetDiesHeadsForTheOrigin) {
@@ -439,9 +454,9 @@ TEST_F(AnimationManagerTest, FollowingRecordWhoseTargetDiesHeadsForTheOrigin) {
   anim.AnimatePosition(&mover, &target, Vec3(0), 0.5f);
   h.scene().Destroy(target);
   Tick(0.25);
-  ExpectVec(mover.transform().localPosition(), Vec3(2, 0, 4));
+  EXPECT_TRUE(Near(mover.transform().localPosition(), Vec3(2, 0, 4), 1e-5f));
   Tick(0.25);
-  ExpectVec(mover.transform().localPosition(), Vec3(0));
+  EXPECT_TRUE(Near(mover.transform().localPosition(), Vec3(0), 1e-5f));
 }
 
 TEST_F(AnimationManagerTest, ThrowingCallbackStopsNoOtherRecord) {

@@ -116,13 +116,48 @@ TEST_F(AudioManagerTest, EffectsPlayOnceAtBaseVolumeTimesTheMultiplierAfterSetti
     float volume;
   };
   const Case cases[] = {
-      {false, SoundEffect::Pop, 1.0f, 0.85f, "Sound/SFX/WeaponCollect", 0.55f},
-      {false, SoundEffect::Success, 1.0f, 1.0f, "Sound/SFX/Success", 0.25f},
-      {false, SoundEffect::CoinCollect, 2.0f, 1.0f, "Sound/SFX/CoinPickup", 0.8f},
-      {false, SoundEffect::Roll, 1.0f, 1.2f, "Sound/SFX/WeaponCollect", 0.35f},
-      {false, SoundEffect::WingAdd, 1.0f, 1.0f, "Sound/SFX/WeaponAdd", 0.0f},  // silent
-      {true, SoundEffect::Flap1, 0.5f, 1.1f, "Sound/SFX/Flap1", 0.17f},
-      {true, SoundEffect::Flap2, 1.0f, 0.9f, "Sound/SFX/Flap2", 0.34f},
+      {.flap = false,
+       .effect = SoundEffect::Pop,
+       .multiplier = 1.0f,
+       .pitch = 0.85f,
+       .clip = "Sound/SFX/WeaponCollect",
+       .volume = 0.55f},
+      {.flap = false,
+       .effect = SoundEffect::Success,
+       .multiplier = 1.0f,
+       .pitch = 1.0f,
+       .clip = "Sound/SFX/Success",
+       .volume = 0.25f},
+      {.flap = false,
+       .effect = SoundEffect::CoinCollect,
+       .multiplier = 2.0f,
+       .pitch = 1.0f,
+       .clip = "Sound/SFX/CoinPickup",
+       .volume = 0.8f},
+      {.flap = false,
+       .effect = SoundEffect::Roll,
+       .multiplier = 1.0f,
+       .pitch = 1.2f,
+       .clip = "Sound/SFX/WeaponCollect",
+       .volume = 0.35f},
+      {.flap = false,
+       .effect = SoundEffect::WingAdd,
+       .multiplier = 1.0f,
+       .pitch = 1.0f,
+       .clip = "Sound/SFX/WeaponAdd",
+       .volume = 0.0f},  // silent
+      {.flap = true,
+       .effect = SoundEffect::Flap1,
+       .multiplier = 0.5f,
+       .pitch = 1.1f,
+       .clip = "Sound/SFX/Flap1",
+       .volume = 0.17f},
+      {.flap = true,
+       .effect = SoundEffect::Flap2,
+       .multiplier = 1.0f,
+       .pitch = 0.9f,
+       .clip = "Sound/SFX/Flap2",
+       .volume = 0.34f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clip);
@@ -165,10 +200,10 @@ TEST_F(AudioManagerTest, InterfaceSoundsPlayAtTheirBaseVolumeAndTouchNoPitch) {
     const char* clip;
     float volume;
   };
-  const Case cases[] = {{UISound::Button, "Sound/SFX/ButtonChoice", 1.0f},
-                        {UISound::Next, "Sound/SFX/Next", 0.2f},
-                        {UISound::Previous, "Sound/SFX/Previous", 0.2f},
-                        {UISound::CoinSpent, "Sound/SFX/CoinSpent", 0.3f}};
+  const Case cases[] = {{.sound = UISound::Button, .clip = "Sound/SFX/ButtonChoice", .volume = 1.0f},
+                        {.sound = UISound::Next, .clip = "Sound/SFX/Next", .volume = 0.2f},
+                        {.sound = UISound::Previous, .clip = "Sound/SFX/Previous", .volume = 0.2f},
+                        {.sound = UISound::CoinSpent, .clip = "Sound/SFX/CoinSpent", .volume = 0.3f}};
   manager->Play(SoundEffect::Pop, 1.0f, 0.7f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clip);
@@ -280,8 +315,11 @@ TEST(AudioManagerMissingClip, CreationRaisesTheLoadersErrorAndStopsThere) {
     std::size_t uiLoaded;
   };
   const Case cases[] = {
-      {"Sound/SFX/CoinPickup", 0, 0}, {"Sound/SFX/WeaponCollect", 1, 0}, {"Sound/SFX/FinishLine", 7, 0},
-      {"Sound/SFX/Flap2", 14, 0},     {"Sound/SFX/Previous", 17, 2},
+      {.missing = "Sound/SFX/CoinPickup", .effectsLoaded = 0, .uiLoaded = 0},
+      {.missing = "Sound/SFX/WeaponCollect", .effectsLoaded = 1, .uiLoaded = 0},
+      {.missing = "Sound/SFX/FinishLine", .effectsLoaded = 7, .uiLoaded = 0},
+      {.missing = "Sound/SFX/Flap2", .effectsLoaded = 14, .uiLoaded = 0},
+      {.missing = "Sound/SFX/Previous", .effectsLoaded = 17, .uiLoaded = 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);

@@ -10,7 +10,6 @@
 #include "character/CharMovement.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
-#include "game/rivals/RivalsScene.h"
 #include "rivals/Bot.h"
 #include "rivals/Heading.h"
 #include "rivals/Weapon.h"
@@ -18,6 +17,7 @@
 #include "support/GameScene.h"
 #include "support/Harness.h"
 #include "support/Process.h"
+#include "support/RivalsScene.h"
 
 namespace rivals_test {
 namespace {

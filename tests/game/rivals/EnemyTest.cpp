@@ -13,7 +13,7 @@
 #include "engine/nav/NavSettings.h"
 #include "engine/nav/NavWalkable.h"
 #include "engine/physics/BoxCollider.h"
-#include "game/rivals/RivalsScene.h"
+#include "support/RivalsScene.h"
 
 namespace rivals_test {
 namespace {
@@ -116,7 +116,7 @@ TEST(Enemy, WithNoPlatformUnderItTriesToStandUpThreeTimesMoreAndGivesUp) {
   engine::Object& o = game.Place("Prefabs/Rivals/Enemy", "Fallen", engine::Vec3(-100.0f, 0.8f, 6.0f));
   game.Frames(2);
   Enemy& fallen = *o.GetComponent<Enemy>();
-  ASSERT_FALSE(fallen.IsOnPlatform());
+  ASSERT_FALSE(fallen.isOnPlatform());
   const double hitAt = game.engine().time().time;
   fallen.OnHit(0.4f);
   const struct {
@@ -165,15 +165,15 @@ TEST(Enemy, OffTheMeshItFallsOrStandsAsABodyDoes) {
     o.transform().SetPosition(beyond + engine::Vec3(0.0f, 2.0f, 0.0f));
     ASSERT_LT(game.DistanceToPlayer(o), 30.0f);
     ASSERT_TRUE(game.RunUntil([&] { return astray->GetState() == EnemyState::Attack; }, 0.5));
-    game.RunUntil([&] { return !astray.IsAlive(); }, 4.0);
+    game.RunUntil([&] { return !astray.isAlive(); }, 4.0);
     if (c.ledge) {
-      ASSERT_TRUE(astray.IsAlive());
+      ASSERT_TRUE(astray.isAlive());
       EXPECT_NEAR(o.transform().position().y, 0.8f, 0.1f);  // standing on the ledge
-      EXPECT_TRUE(astray->IsOnPlatform());
+      EXPECT_TRUE(astray->isOnPlatform());
       EXPECT_EQ(astray->GetState(), EnemyState::Attack);
       EXPECT_FALSE(astray->AgentMovesEnemy());
     } else {
-      EXPECT_FALSE(astray.IsAlive()) << "fell below -30 and was destroyed";
+      EXPECT_FALSE(astray.isAlive()) << "fell below -30 and was destroyed";
     }
     EXPECT_EQ(game.ErrorsText(), "");
   }

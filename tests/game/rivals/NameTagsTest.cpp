@@ -12,9 +12,9 @@
 #include "engine/canvas/TextMesh.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Random.h"
-#include "game/rivals/RivalsScene.h"
 #include "rivals/EnemyNames.h"
 #include "rivals/NameGenerator.h"
+#include "support/RivalsScene.h"
 
 namespace rivals_test {
 namespace {

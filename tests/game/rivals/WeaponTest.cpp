@@ -8,8 +8,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/rivals/RivalsScene.h"
 #include "rivals/Weapon.h"
+#include "support/Near.h"
+#include "support/RivalsScene.h"
 
 namespace rivals_test {
 namespace {
@@ -36,10 +37,7 @@ struct Flight {
   }
 };
 
-void ExpectNear(engine::Vec3 a, engine::Vec3 b, float eps = 1e-3f) {
-  for (int i = 0; i < 3; ++i)
-    EXPECT_NEAR(a[i], b[i], eps) << "component " << i;
-}
+using testing_support::Near;
 
 TEST(Weapon, AFlightOfNoTimeIsThereAtOnceAndLandsOnTheFirstStep) {
   Flight f;
@@ -47,16 +45,16 @@ TEST(Weapon, AFlightOfNoTimeIsThereAtOnceAndLandsOnTheFirstStep) {
   const engine::Vec3 rot(0.0f, 90.0f, 30.0f);
   f.wing->FlyTo(*f.holder, pos, 1.5f, 2.0f, false, engine::Vec3(2.0f), rot, 0.0f);
   EXPECT_EQ(f.wing->object().parent(), f.holder);
-  ExpectNear(f.t().localPosition(), pos);
-  ExpectNear(f.t().localEulerAngles(), rot, 1e-2f);
+  EXPECT_TRUE(Near(f.t().localPosition(), pos, 1e-3f));
+  EXPECT_TRUE(Near(f.t().localEulerAngles(), rot, 1e-2f));
   EXPECT_EQ(f.wing->GetState(), WeaponState::FLYING);
   auto& body = *f.wing->object().GetComponent<engine::RigidBody>();
   EXPECT_TRUE(body.isKinematic());
   EXPECT_FALSE(body.detectCollisions());
   f.wing->OnPhysicsStep();
   EXPECT_EQ(f.wing->GetState(), WeaponState::LANDED);
-  ExpectNear(f.t().localPosition(), pos);
-  ExpectNear(f.t().localScale(), engine::Vec3(2.0f));
+  EXPECT_TRUE(Near(f.t().localPosition(), pos, 1e-3f));
+  EXPECT_TRUE(Near(f.t().localScale(), engine::Vec3(2.0f), 1e-3f));
 }
 
 // Half-way (10 steps of 0.02 s into a flight of 0.4 s) the path bulges by the full arc heights:
@@ -84,9 +82,9 @@ TEST(Weapon, HalfWayTheArcIsAtItsFullHeight) {
     const engine::Vec3 before = f.t().localPosition();
     f.wing->OnPhysicsStep();
     const engine::Vec3 mid = (before + target) * 0.5f;
-    ExpectNear(f.t().localPosition(), mid + engine::Vec3(-c.vertical, 0.0f, c.horizontal));
-    ExpectNear(f.t().localScale(), (scale0 + engine::Vec3(3.0f)) * 0.5f);
-    ExpectNear(f.t().localEulerAngles(), (euler0 + engine::Vec3(0.0f, 60.0f, 40.0f)) * 0.5f, 0.05f);
+    EXPECT_TRUE(Near(f.t().localPosition(), mid + engine::Vec3(-c.vertical, 0.0f, c.horizontal), 1e-3f));
+    EXPECT_TRUE(Near(f.t().localScale(), (scale0 + engine::Vec3(3.0f)) * 0.5f, 1e-3f));
+    EXPECT_TRUE(Near(f.t().localEulerAngles(), (euler0 + engine::Vec3(0.0f, 60.0f, 40.0f)) * 0.5f, 0.05f));
     const engine::Color half = c.animateColor ? engine::Lerp(White, Gold, 0.5f) : Gold;
     EXPECT_NEAR(f.color().g, half.g, 1e-3f);
     EXPECT_NEAR(f.color().b, half.b, 1e-3f);
@@ -94,7 +92,7 @@ TEST(Weapon, HalfWayTheArcIsAtItsFullHeight) {
     for (int i = 0; i < 12; ++i)
       f.wing->OnPhysicsStep();
     EXPECT_EQ(f.wing->GetState(), WeaponState::LANDED);
-    ExpectNear(f.t().localPosition(), target);
+    EXPECT_TRUE(Near(f.t().localPosition(), target, 1e-3f));
     EXPECT_NEAR(f.color().b, Gold.b, 1e-5f);
   }
 }
@@ -111,7 +109,7 @@ TEST(Weapon, AReleasedWeaponFallsFasterEveryStepAndIsGoneThreeSecondsLater) {
   f.wing->Release();
   EXPECT_EQ(f.wing->GetState(), WeaponState::DROPPED);
   EXPECT_EQ(f.wing->object().parent(), nullptr);
-  ExpectNear(f.wing->transform().position(), at);
+  EXPECT_TRUE(Near(f.wing->transform().position(), at, 1e-3f));
   auto& body = *f.wing->object().GetComponent<engine::RigidBody>();
   EXPECT_FALSE(body.isKinematic());
   EXPECT_FALSE(body.detectCollisions());
@@ -125,9 +123,9 @@ TEST(Weapon, AReleasedWeaponFallsFasterEveryStepAndIsGoneThreeSecondsLater) {
     last = v;
   }
   f.game.RunUntil([&] { return f.game.engine().time().time >= releasedAt + 2.9; }, 4.0);
-  EXPECT_TRUE(handle.IsAlive());
+  EXPECT_TRUE(handle.isAlive());
   f.game.RunUntil([&] { return f.game.engine().time().time >= releasedAt + 3.05; }, 1.0);
-  EXPECT_FALSE(handle.IsAlive());
+  EXPECT_FALSE(handle.isAlive());
 }
 
 // Touching the player, and only the player, makes the physics ignore that pair from then on.

@@ -130,13 +130,19 @@ TEST_P(RollerStacks, ThreePressesOfUAddThreePartsThatCarryTheRollersModifierKind
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stacks, RollerStacks,
-    ::testing::Values(
-        StackCase{"ScaleThenBend", json::array({Scale, Bend}), {ModifierKind::Scale, ModifierKind::Bend}},
-        StackCase{"BendThenScale", json::array({Bend, Scale}), {ModifierKind::Bend, ModifierKind::Scale}},
-        StackCase{"BendOnly", json::array({Bend}), {ModifierKind::Bend}}),
-    [](const ::testing::TestParamInfo<StackCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stacks, RollerStacks,
+                         ::testing::Values(StackCase{.name = "ScaleThenBend",
+                                                     .modifiers = json::array({Scale, Bend}),
+                                                     .kinds = {ModifierKind::Scale, ModifierKind::Bend}},
+                                           StackCase{.name = "BendThenScale",
+                                                     .modifiers = json::array({Bend, Scale}),
+                                                     .kinds = {ModifierKind::Bend, ModifierKind::Scale}},
+                                           StackCase{.name = "BendOnly",
+                                                     .modifiers = json::array({Bend}),
+                                                     .kinds = {ModifierKind::Bend}}),
+                         [](const ::testing::TestParamInfo<StackCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Where one scale (y halved) and one bend of the whole strip put a point given in the roller's
 // frame: x runs round the circle, y moves towards its centre.

@@ -152,14 +152,33 @@ const Vec3 FrontFace = glm::normalize(Vec3(0, 0.8f, -0.3f));  // idx at a box's 
 
 INSTANTIATE_TEST_SUITE_P(
     Queries, SpiralQueries,
-    ::testing::Values(QueryCase{"BeforeTheScaffoldIsBuilt", 0, 0.5f, {1, 0.3f, 0}, {0, 1, 0}},
-                      QueryCase{"Halfway", 2, 0.5f, {1, 0.3f, 0.8f}, FrontFace},
-                      QueryCase{
-                          "AHalfRoundsToEvenDown", 2, 0.15625f, {1, 0.3f, 0}, {0, -0.936329f, -0.351123f}},
-                      QueryCase{"AHalfRoundsToEvenUp", 2, 0.21875f, {1, 0.3f, 0.4f}, {0, 0, 1}},
-                      QueryCase{"BelowZero", 2, -3.0f, {1, 0.3f, 0}, FrontFace},
-                      QueryCase{"NotANumber", 2, Nan, {1, 0.3f, 0}, FrontFace},
-                      QueryCase{"FarPastTheEnd", 2, 1e30f, {1, 0.3f, 0.8f}, {-1, 0, 0}}),
+    ::testing::Values(
+        QueryCase{.name = "BeforeTheScaffoldIsBuilt",
+                  .length = 0,
+                  .percent = 0.5f,
+                  .position = {1, 0.3f, 0},
+                  .angle = {0, 1, 0}},
+        QueryCase{
+            .name = "Halfway", .length = 2, .percent = 0.5f, .position = {1, 0.3f, 0.8f}, .angle = FrontFace},
+        QueryCase{.name = "AHalfRoundsToEvenDown",
+                  .length = 2,
+                  .percent = 0.15625f,
+                  .position = {1, 0.3f, 0},
+                  .angle = {0, -0.936329f, -0.351123f}},
+        QueryCase{.name = "AHalfRoundsToEvenUp",
+                  .length = 2,
+                  .percent = 0.21875f,
+                  .position = {1, 0.3f, 0.4f},
+                  .angle = {0, 0, 1}},
+        QueryCase{
+            .name = "BelowZero", .length = 2, .percent = -3.0f, .position = {1, 0.3f, 0}, .angle = FrontFace},
+        QueryCase{
+            .name = "NotANumber", .length = 2, .percent = Nan, .position = {1, 0.3f, 0}, .angle = FrontFace},
+        QueryCase{.name = "FarPastTheEnd",
+                  .length = 2,
+                  .percent = 1e30f,
+                  .position = {1, 0.3f, 0.8f},
+                  .angle = {-1, 0, 0}}),
     [](const ::testing::TestParamInfo<QueryCase>& info) { return std::string(info.param.name); });
 
 // Every index a query can land on gives a unit direction. At 5 and 7 past a multiple of 8 (not in

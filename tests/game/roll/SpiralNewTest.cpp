@@ -79,13 +79,19 @@ TEST_P(SpiralSteps, EachUnitMovesTheShapeByOneStep) {
   EXPECT_NEAR(tilt(), GetParam().tilt, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roll, SpiralSteps,
-                         ::testing::Values(StepCase{"OneGain", {true}, 0.135f, -1.095f, 0.8f},
-                                           StepCase{"GainThenSpend", {true, false}, 0.1f, -1.0f, 0.8f},
-                                           StepCase{"OneSpend", {false}, 0.065f, -0.905f, 0.8f},
-                                           StepCase{"TenGains", std::vector<bool>(10, true), 0.45f, -1.95f,
-                                                    0.8f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Roll, SpiralSteps,
+    ::testing::Values(
+        StepCase{.name = "OneGain", .calls = {true}, .scaleZ = 0.135f, .radius = -1.095f, .tilt = 0.8f},
+        StepCase{
+            .name = "GainThenSpend", .calls = {true, false}, .scaleZ = 0.1f, .radius = -1.0f, .tilt = 0.8f},
+        StepCase{.name = "OneSpend", .calls = {false}, .scaleZ = 0.065f, .radius = -0.905f, .tilt = 0.8f},
+        StepCase{.name = "TenGains",
+                 .calls = std::vector<bool>(10, true),
+                 .scaleZ = 0.45f,
+                 .radius = -1.95f,
+                 .tilt = 0.8f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SpiralNewTest, TheRadiusReadRightAfterACallIsTheOneBeforeIt) {
   spiral.UpdateSpiralSize(true);

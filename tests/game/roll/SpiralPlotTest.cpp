@@ -137,46 +137,48 @@ TEST_P(PlotEdits, VisualsStandWhereThePlacementsPutThemAfterEveryChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, PlotEdits,
-    ::testing::Values(EditCase{"ARebuildToFourSegments",
-                               [](engine::Object&) {},
-                               {1, 0.3f, 0},
-                               {1, 0.3f, 1.6f},
-                               {1, 0.3f, 2.4f},
-                               FrontFace,
-                               FrontFace,
-                               LastFace},
-                      EditCase{"ARebuildToTwoSegments",
-                               [](engine::Object& o) { o.GetComponent<Spiral>()->UpdateLength(2); },
-                               {1, 0.3f, 0},
-                               {1, 0.3f, 0.8f},
-                               {1, 0.3f, 0.8f},
-                               FrontFace,
-                               FrontFace,
-                               LastFace},
-                      EditCase{"APercentEdited",
-                               [](engine::Object& o) {
-                                 auto* plot = o.GetComponent<SpiralPlot>();
-                                 plot->plots[1].percent = 0.25f;
-                                 plot->OnEdited();
-                               },
-                               {1, 0.3f, 0},
-                               {1, 0.3f, 0.8f},
-                               {1, 0.3f, 2.4f},
-                               FrontFace,
-                               FrontFace,
-                               LastFace},
-                      EditCase{"TheSliceEdited",
-                               [](engine::Object& o) {
-                                 auto* plotter = o.GetComponent<SpiralPlotter>();
-                                 plotter->mappedSlice = plotter->mappedLength * 0.5f;
-                                 plotter->OnEdited();
-                               },
-                               {1, 0.3f, 0},
-                               {1, 0.3f, 0},
-                               {1, 0.3f, 2.4f},
-                               FrontFace,
-                               FrontFace,
-                               LastFace}),
+    ::testing::Values(EditCase{.name = "ARebuildToFourSegments",
+                               .edit = [](engine::Object&) {},
+                               .a = {1, 0.3f, 0},
+                               .b = {1, 0.3f, 1.6f},
+                               .c = {1, 0.3f, 2.4f},
+                               .upA = FrontFace,
+                               .upB = FrontFace,
+                               .upC = LastFace},
+                      EditCase{.name = "ARebuildToTwoSegments",
+                               .edit = [](engine::Object& o) { o.GetComponent<Spiral>()->UpdateLength(2); },
+                               .a = {1, 0.3f, 0},
+                               .b = {1, 0.3f, 0.8f},
+                               .c = {1, 0.3f, 0.8f},
+                               .upA = FrontFace,
+                               .upB = FrontFace,
+                               .upC = LastFace},
+                      EditCase{.name = "APercentEdited",
+                               .edit =
+                                   [](engine::Object& o) {
+                                     auto* plot = o.GetComponent<SpiralPlot>();
+                                     plot->plots[1].percent = 0.25f;
+                                     plot->OnEdited();
+                                   },
+                               .a = {1, 0.3f, 0},
+                               .b = {1, 0.3f, 0.8f},
+                               .c = {1, 0.3f, 2.4f},
+                               .upA = FrontFace,
+                               .upB = FrontFace,
+                               .upC = LastFace},
+                      EditCase{.name = "TheSliceEdited",
+                               .edit =
+                                   [](engine::Object& o) {
+                                     auto* plotter = o.GetComponent<SpiralPlotter>();
+                                     plotter->mappedSlice = plotter->mappedLength * 0.5f;
+                                     plotter->OnEdited();
+                                   },
+                               .a = {1, 0.3f, 0},
+                               .b = {1, 0.3f, 0},
+                               .c = {1, 0.3f, 2.4f},
+                               .upA = FrontFace,
+                               .upB = FrontFace,
+                               .upC = LastFace}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SpiralPlotTest, AVisualTheSceneDoesNotHoldIsReportedAndTheOthersArePlaced) {

@@ -76,41 +76,52 @@ TEST(Pack, APackWithAnyFaultIsRefusedWhole) {
     std::string message;     // after the folder's path
   };
   const Case cases[] = {
-      {"no designs at all", {"", ""}, "", ": no design files (*.design) in the pack"},
-      {"only pack.json", {"", ""}, R"({"title": "T"})", ": no design files (*.design) in the pack"},
-      {"a malformed design",
-       {Design("A"), "title: B\nS.x\n.%.\n"},
-       "",
-       "/2.design:3:2: unknown cell character \"%\" (the legend: '.' empty, 'S' start, 'o' material, '~' "
-       "gap, "
-       "'1' '2' '3' walls, 'x' bonus wall)"},
-      {"pack.json not JSON",
-       {Design("A"), ""},
-       "{\"title\": \"T\",\n}",
-       "/pack.json: /: invalid JSON: [json.exception.parse_error.101] parse error at line 2, column 1: "
-       "syntax "
-       "error while parsing object key - unexpected '}'; expected string literal"},
-      {"pack.json not an object",
-       {Design("A"), ""},
-       "[1]",
-       "/pack.json: /: expected an object with \"title\" and \"designs\""},
-      {"an unknown field",
-       {Design("A"), ""},
-       R"({"titel": "T"})",
-       "/pack.json: /titel: unknown field (pack.json has \"title\" and \"designs\")"},
-      {"a title that is no text",
-       {Design("A"), ""},
-       R"({"title": 3})",
-       "/pack.json: /title: expected a text"},
-      {"an empty title", {Design("A"), ""}, R"({"title": ""})", "/pack.json: /title: the title is empty"},
-      {"figures of a design not in the pack",
-       {Design("A"), ""},
-       R"({"designs": {"9.design": {}}})",
-       "/pack.json: /designs/9.design: the pack holds no design file of that name"},
-      {"figures that are no object",
-       {Design("A"), ""},
-       R"({"designs": {"1.design": 78}})",
-       "/pack.json: /designs/1.design: expected an object of figures"},
+      {.what = "no designs at all",
+       .designs = {"", ""},
+       .index = "",
+       .message = ": no design files (*.design) in the pack"},
+      {.what = "only pack.json",
+       .designs = {"", ""},
+       .index = R"({"title": "T"})",
+       .message = ": no design files (*.design) in the pack"},
+      {.what = "a malformed design",
+       .designs = {Design("A"), "title: B\nS.x\n.%.\n"},
+       .index = "",
+       .message =
+           "/2.design:3:2: unknown cell character \"%\" (the legend: '.' empty, 'S' start, 'o' material, '~' "
+           "gap, "
+           "'1' '2' '3' walls, 'x' bonus wall)"},
+      {.what = "pack.json not JSON",
+       .designs = {Design("A"), ""},
+       .index = "{\"title\": \"T\",\n}",
+       .message =
+           "/pack.json: /: invalid JSON: [json.exception.parse_error.101] parse error at line 2, column 1: "
+           "syntax "
+           "error while parsing object key - unexpected '}'; expected string literal"},
+      {.what = "pack.json not an object",
+       .designs = {Design("A"), ""},
+       .index = "[1]",
+       .message = "/pack.json: /: expected an object with \"title\" and \"designs\""},
+      {.what = "an unknown field",
+       .designs = {Design("A"), ""},
+       .index = R"({"titel": "T"})",
+       .message = "/pack.json: /titel: unknown field (pack.json has \"title\" and \"designs\")"},
+      {.what = "a title that is no text",
+       .designs = {Design("A"), ""},
+       .index = R"({"title": 3})",
+       .message = "/pack.json: /title: expected a text"},
+      {.what = "an empty title",
+       .designs = {Design("A"), ""},
+       .index = R"({"title": ""})",
+       .message = "/pack.json: /title: the title is empty"},
+      {.what = "figures of a design not in the pack",
+       .designs = {Design("A"), ""},
+       .index = R"({"designs": {"9.design": {}}})",
+       .message = "/pack.json: /designs/9.design: the pack holds no design file of that name"},
+      {.what = "figures that are no object",
+       .designs = {Design("A"), ""},
+       .index = R"({"designs": {"1.design": 78}})",
+       .message = "/pack.json: /designs/1.design: expected an object of figures"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

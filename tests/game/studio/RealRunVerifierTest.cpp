@@ -48,10 +48,14 @@ TEST(RealRunVerifier, SaysWhereTheGameAndThePlanPart) {
   stopsShort.swipes.pop_back();
   AutoplayPlan noWin;
   const Case cases[] = {
-      {"a promise the run does not keep", promisesMore,
-       "design 1: the game won with 30 bonus walls and paid 78 coins; the planner promised 30 and 80"},
-      {"swipes that win nothing", stopsShort, "design 1: the plan's swipes did not win on the grid model"},
-      {"no win at all", noWin, "design 1: the planner found no win to play"},
+      {.what = "a promise the run does not keep",
+       .plan = promisesMore,
+       .failure =
+           "design 1: the game won with 30 bonus walls and paid 78 coins; the planner promised 30 and 80"},
+      {.what = "swipes that win nothing",
+       .plan = stopsShort,
+       .failure = "design 1: the plan's swipes did not win on the grid model"},
+      {.what = "no win at all", .plan = noWin, .failure = "design 1: the planner found no win to play"},
   };
   RealRunVerifier verifier(ROLLBRIDGE_CONTENT_DIR);
   for (const Case& c : cases) {

@@ -81,9 +81,10 @@ TEST(StudioPlan, ExitsWithOneNamingTheDesignThatIsMalformedOrCannotBeWon) {
     std::string err;
   };
   const Case cases[] = {
-      {dir / "walled.design", "rollbridge-studio: " + dir / "walled.design" + ": cannot be won\n"},
-      {dir / "odd.design", "rollbridge-studio: " + dir / "odd.design" + ":3:2: "},
-      {dir / "missing.design", "rollbridge-studio: "},
+      {.file = dir / "walled.design",
+       .err = "rollbridge-studio: " + dir / "walled.design" + ": cannot be won\n"},
+      {.file = dir / "odd.design", .err = "rollbridge-studio: " + dir / "odd.design" + ":3:2: "},
+      {.file = dir / "missing.design", .err = "rollbridge-studio: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

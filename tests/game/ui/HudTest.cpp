@@ -109,7 +109,7 @@ TEST(Hud, AnIconPopsTheCounterWhenItArrives) {
   ASSERT_EQ(icons.size(), 1u);
   const engine::Handle<engine::Object> icon(icons[0]);
   float largest = 0.0f;
-  while (icon.IsAlive() && game.Now() < 10.0)
+  while (icon.isAlive() && game.Now() < 10.0)
     game.h.Frames(1);
   for (int i = 0; i < 20; ++i) {
     largest = std::max(largest, game.Scale(Counter + "CollectibleBG"));

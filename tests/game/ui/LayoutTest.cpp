@@ -225,8 +225,12 @@ TEST(LabelsThatGrow, HoldTheirNumbersFromOneDigitToTheMost) {
     bool counterShrinks, lastBoxShrinks;  // the fifth box holds the widest number
   };
   const Case cases[] = {
-      {7, 1, false, false},     {78, 12, false, false},      {1234, 94, false, false},
-      {12345, 999, true, true}, {1234567, 1000, true, true}, {MostCoins, HighestLevel, true, true},
+      {.coins = 7, .level = 1, .counterShrinks = false, .lastBoxShrinks = false},
+      {.coins = 78, .level = 12, .counterShrinks = false, .lastBoxShrinks = false},
+      {.coins = 1234, .level = 94, .counterShrinks = false, .lastBoxShrinks = false},
+      {.coins = 12345, .level = 999, .counterShrinks = true, .lastBoxShrinks = true},
+      {.coins = 1234567, .level = 1000, .counterShrinks = true, .lastBoxShrinks = true},
+      {.coins = MostCoins, .level = HighestLevel, .counterShrinks = true, .lastBoxShrinks = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.coins) + " coins, level " + std::to_string(c.level));
