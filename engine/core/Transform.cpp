@@ -38,16 +38,26 @@ void Transform::Changed() {
 
 void Transform::MarkDirty() const {
   // A dirty node's descendants are dirty too: a child can only have been refreshed through
-  // its parent, which clears the parent's flag. So the walk stops at the first dirty node.
-  if (dirty_) return;
+  // its parent, which clears the parent's flag. Likewise a child's world scale is only known
+  // once its parent's is. So the walk stops at the first node that is dirty with its scale unknown.
+  if (dirty_ && !lossyScaleKnown_) return;
   dirty_ = true;
+  lossyScaleKnown_ = false;
   for (std::size_t i = 0; i < owner_.childCount(); ++i)
     owner_.child(i).transform().MarkDirty();
 }
 
 void Transform::Refresh() const {
-  const Mat4 local =
-      glm::translate(Mat4(1.0f), position_) * glm::mat4_cast(rotation_) * glm::scale(Mat4(1.0f), scale_);
+  // translate * rotate * scale written out: the rotation's columns scaled, the position last.
+  // Each element of those products has one nonzero term, so the values are the same bit for bit
+  // (only a zero's sign may differ, which no sum with a nonzero term shows); the position's
+  // + 0.0f keeps their +0 for a -0.
+  const glm::mat3 r = glm::mat3_cast(rotation_);
+  Mat4 local;
+  local[0] = Vec4(r[0] * scale_.x, 0.0f);
+  local[1] = Vec4(r[1] * scale_.y, 0.0f);
+  local[2] = Vec4(r[2] * scale_.z, 0.0f);
+  local[3] = Vec4(position_ + 0.0f, 1.0f);
   if (const Transform* p = parent()) {
     world_ = p->localToWorld() * local;
     worldRotation_ = p->rotation() * rotation_;
@@ -57,7 +67,6 @@ void Transform::Refresh() const {
   }
   dirty_ = false;
   inverseKnown_ = false;
-  lossyScaleKnown_ = false;
 }
 
 const Mat4& Transform::localToWorld() const {
@@ -84,7 +93,7 @@ Quat Transform::rotation() const {
 }
 
 Vec3 Transform::lossyScale() const {
-  if (dirty_) Refresh();
+  // Needs no matrix: the product of the local scales up the tree, kept until one of them changes.
   if (!lossyScaleKnown_) {
     const Transform* p = parent();
     lossyScale_ = p ? p->lossyScale() * scale_ : scale_;
