@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -96,6 +97,24 @@ TEST(Transform, WorldScaleFollowsEveryChangeAboveWhateverWasReadBefore) {
     (void)leaf.transform().position();
     EXPECT_TRUE(Near(leaf.transform().lossyScale(), c.expected));
   }
+}
+
+// A write of the value already held is passed over; equal values of other bits are not the same.
+TEST(Transform, AWriteOfAZeroOfTheOtherSignIsKept) {
+  testing_support::Harness h;
+  Object& parent = h.scene().CreateObject("Parent");
+  Object& child = h.scene().CreateObject("Child", &parent);
+  child.transform().SetLocalPosition(Vec3(0, 1, 0));
+  EXPECT_TRUE(Near(child.transform().position(), Vec3(0, 1, 0)));
+  child.transform().SetLocalPosition(Vec3(-0.0f, 1, 0));
+  EXPECT_TRUE(std::signbit(child.transform().localPosition().x));
+  child.transform().SetLocalScale(Vec3(1, -0.0f, 1));
+  EXPECT_TRUE(std::signbit(child.transform().localScale().y));
+  // Writing the same values again leaves the world values derived from them.
+  parent.transform().SetLocalPosition(Vec3(3, 0, 0));
+  child.transform().SetLocal(child.transform().localPosition(), child.transform().localRotation(),
+                             Vec3(1, -0.0f, 1));
+  EXPECT_TRUE(Near(child.transform().position(), Vec3(3, 1, 0)));
 }
 
 }  // namespace
