@@ -30,6 +30,12 @@ void MeshRenderer::SetSharedMaterial(std::shared_ptr<const Material> material) {
   if (!own_.empty()) own_[0].reset();
 }
 
+void MeshRenderer::SetSharedMaterial(std::size_t i, std::shared_ptr<const Material> material) {
+  if (i >= shared_.size()) throw ArgumentOutOfRange("index", static_cast<long long>(i));
+  shared_[i] = std::move(material);
+  if (i < own_.size()) own_[i].reset();
+}
+
 void MeshRenderer::MakeCopy(std::size_t i) {
   if (own_.size() != shared_.size()) own_.resize(shared_.size());
   if (own_[i]) return;

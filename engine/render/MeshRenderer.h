@@ -32,6 +32,8 @@ class MeshRenderer final : public Component {
   void SetSharedMaterials(std::vector<std::shared_ptr<const Material>> materials);
   // Replaces the first material (adds it when there is none) and drops its own copy.
   void SetSharedMaterial(std::shared_ptr<const Material> material);
+  // Replaces material i and drops its own copy; raises ArgumentOutOfRange past the materials.
+  void SetSharedMaterial(std::size_t i, std::shared_ptr<const Material> material);
 
   // This renderer's own copies of all its materials, made on first access.
   const std::vector<std::shared_ptr<Material>>& materials();
@@ -41,6 +43,8 @@ class MeshRenderer final : public Component {
   Material& material(std::size_t i);
 
   std::size_t materialCount() const { return shared_.size(); }
+  // Whether material i is drawn from this renderer's own copy.
+  bool hasOwnCopy(std::size_t i) const { return i < own_.size() && own_[i] != nullptr; }
   // What draws in slot i: the own copy if made, else the shared material; nullptr if neither.
   const Material* drawnMaterial(std::size_t i) const;
 

@@ -15,20 +15,15 @@ const int ColorId = engine::Material::PropertyToID("_Color");
 const int DimId = engine::Material::PropertyToID("_ColorDimCurve");
 const int OutlineId = engine::Material::PropertyToID("_OutlineColor");
 
-engine::Material& MaterialOf(engine::Object& object, std::size_t index) {
+engine::MeshRenderer& RendererOf(engine::Object& object) {
   auto* renderer = object.GetComponent<engine::MeshRenderer>();
   if (renderer == nullptr) throw engine::Error(object.name() + " has no renderer to colour");
-  return renderer->material(index);
+  return *renderer;
 }
 
 engine::Object& FirstChild(engine::Object& object) {
   if (object.childCount() == 0) throw engine::Error(object.name() + " has no child to colour");
   return object.child(0);
-}
-
-void Paint(engine::Material& m, const engine::Color& main) {
-  m.SetColor(ColorId, main);
-  m.SetColor(DimId, LevelMood::ShadeIt(main, 2));
 }
 
 }  // namespace
@@ -100,28 +95,32 @@ void LevelMood::OnCreate() {
   settings.skyMaterial->SetColor(Color1(), skyBottomColor);
 }
 
+void LevelMood::Paint(engine::Object& object, std::size_t slot, const engine::Color& main) const {
+  painter_.PaintSlot(RendererOf(object), slot, {{ColorId, main}, {DimId, ShadeIt(main, 2)}});
+}
+
 void LevelMood::SetRoll(engine::Object& roll) const {
-  engine::Material& m = MaterialOf(roll, 0);
-  Paint(m, platformLine);
-  m.SetColor(OutlineId, ShadeIt(platformLine, 2));
+  painter_.PaintSlot(
+      RendererOf(roll), 0,
+      {{ColorId, platformLine}, {DimId, ShadeIt(platformLine, 2)}, {OutlineId, ShadeIt(platformLine, 2)}});
 }
 
 void LevelMood::SetStaticWall(engine::Object& wall, int /*sectorNo: every sector looks alike*/) const {
   engine::Object& body = FirstChild(wall);
   for (std::size_t i = 0; i < 3; ++i)
-    Paint(MaterialOf(body, i), platformMiddle);
+    Paint(body, i, platformMiddle);
 }
 
 void LevelMood::SetCollectibleWall(engine::Object& wall) const {
-  Paint(MaterialOf(wall, 0), platformLine);
+  Paint(wall, 0, platformLine);
 }
 
 void LevelMood::SetGround(engine::Object& groundTile) const {
-  Paint(MaterialOf(groundTile, 0), platformBottom);
+  Paint(groundTile, 0, platformBottom);
 }
 
 void LevelMood::SetConsumableWall(engine::Object& wall) const {
-  Paint(MaterialOf(FirstChild(wall), 0), platformBottom);
+  Paint(FirstChild(wall), 0, platformBottom);
 }
 
 }  // namespace Entities

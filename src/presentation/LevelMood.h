@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/render/MaterialPainter.h"
 
 namespace engine {
 class Object;
@@ -49,6 +50,11 @@ class LevelMood : public engine::Component {
   static engine::Color ShadeIt(const engine::Color& colorH, float sPower);
 
  private:
+  // Colours material `slot` of the object's renderer in `main` and its dim colour.
+  void Paint(engine::Object& object, std::size_t slot, const engine::Color& main) const;
+
+  // Every cell of a kind is painted alike: they share the painted materials the setters keep here.
+  mutable engine::MaterialPainter painter_;
   // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   engine::Color moodMain{0, 0, 0, 0};
   bool autoColorize = true;
