@@ -1,7 +1,7 @@
 #include "engine/core/Transform.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/Object.h"
 
@@ -19,7 +19,12 @@ namespace {
 // (animation clips holding a pose, tweens at rest). Compared bit for bit, so that a zero of the
 // other sign is still written.
 bool SameBits(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  // memcpy rather than std::bit_cast: the browser build's library has no bit_cast yet.
+  std::uint32_t x = 0;
+  std::uint32_t y = 0;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
 }
 bool SameBits(Vec3 a, Vec3 b) {
   return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
