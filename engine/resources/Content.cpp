@@ -9,6 +9,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/RegularFile.h"
 #include "engine/resources/Assets.h"
+#include "engine/resources/ContentJson.h"
 #include "engine/resources/FieldReader.h"
 
 namespace engine {
@@ -117,7 +118,7 @@ std::vector<std::uint8_t> Content::ReadData(RegularFile& in, const std::string& 
 
 nlohmann::json Content::ParseJson(const std::string& text, const std::string& name) const {
   try {
-    return nlohmann::json::parse(text);
+    return ParseContentJson(text);
   } catch (const nlohmann::json::parse_error& e) {
     throw ContentError(name, "", "invalid JSON: " + ShortenMessage(e.what()));
   }
