@@ -1,5 +1,6 @@
 #include "engine/resources/FieldReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -41,6 +42,7 @@ FieldReader::FieldReader(const nlohmann::json& object, std::string file, std::st
     : object_(object), file_(std::move(file)), path_(std::move(path)), content_(content) {
   if (!object_.is_object())
     throw ContentError(file_, path_, std::string("expected an object, found ") + KindOf(object_));
+  read_.reserve(object_.size());
 }
 
 bool FieldReader::Has(std::string_view key) const {
@@ -56,8 +58,10 @@ void FieldReader::Fail(std::string_view key, const std::string& problem) const {
 }
 
 const nlohmann::json& FieldReader::Field(std::string_view key) {
-  read_.emplace(key);
-  return object_.at(std::string(key));
+  const auto it = object_.find(key);
+  if (it == object_.end()) return object_.at(std::string(key));  // raises as before
+  read_.push_back(&it.key());
+  return *it;
 }
 
 float FieldReader::NumberAt(const nlohmann::json& v, std::string_view key, const char* what) const {
@@ -136,25 +140,38 @@ std::vector<float> FieldReader::GetFloats(std::string_view key) {
   return out;
 }
 
+std::size_t FieldReader::NumbersInto(std::string_view key, float* out, std::size_t capacity) {
+  const auto& v = Field(key);
+  if (!v.is_array()) Fail(key, std::string("expected an array of numbers, found ") + KindOf(v));
+  std::size_t n = 0;
+  for (const auto& e : v) {
+    const float f = NumberAt(e, key, "an array of numbers");
+    if (n < capacity) out[n] = f;
+    ++n;
+  }
+  return n;
+}
+
 Vec2 FieldReader::GetVec2(std::string_view key, Vec2 fallback) {
   if (!Has(key)) return fallback;
-  const auto f = GetFloats(key);
-  if (f.size() != 2) Fail(key, "expected [x, y]");
+  float f[2];
+  if (NumbersInto(key, f, 2) != 2) Fail(key, "expected [x, y]");
   return {f[0], f[1]};
 }
 
 Vec3 FieldReader::GetVec3(std::string_view key, Vec3 fallback) {
   if (!Has(key)) return fallback;
-  const auto f = GetFloats(key);
-  if (f.size() != 3) Fail(key, "expected [x, y, z]");
+  float f[3];
+  if (NumbersInto(key, f, 3) != 3) Fail(key, "expected [x, y, z]");
   return {f[0], f[1], f[2]};
 }
 
 Color FieldReader::GetColor(std::string_view key, Color fallback) {
   if (!Has(key)) return fallback;
-  const auto f = GetFloats(key);
-  if (f.size() != 3 && f.size() != 4) Fail(key, "expected [r, g, b] or [r, g, b, a]");
-  return {f[0], f[1], f[2], f.size() == 4 ? f[3] : 1.0f};
+  float f[4];
+  const std::size_t n = NumbersInto(key, f, 4);
+  if (n != 3 && n != 4) Fail(key, "expected [r, g, b] or [r, g, b, a]");
+  return {f[0], f[1], f[2], n == 4 ? f[3] : 1.0f};
 }
 
 std::vector<std::string> FieldReader::GetStrings(std::string_view key) {
@@ -231,8 +248,10 @@ std::vector<FieldReader> FieldReader::GetObjects(std::string_view key) {
   if (!Has(key)) return out;
   const auto& v = Field(key);
   if (!v.is_array()) Fail(key, std::string("expected an array of objects, found ") + KindOf(v));
+  out.reserve(v.size());
+  const std::string prefix = PathOf(key) + "/";
   for (std::size_t i = 0; i < v.size(); ++i)
-    out.emplace_back(v[i], file_, PathOf(key) + "/" + std::to_string(i), content_);
+    out.emplace_back(v[i], file_, prefix + std::to_string(i), content_);
   return out;
 }
 
@@ -242,9 +261,12 @@ const nlohmann::json* FieldReader::GetRaw(std::string_view key) {
 }
 
 void FieldReader::RefuseUnread(std::initializer_list<std::string_view> ignored) const {
+  // Sorted once, so that an object of thousands of fields is checked in n log n.
+  std::vector<const std::string*> read = read_;
+  std::sort(read.begin(), read.end(), std::less<>());
   for (auto it = object_.begin(); it != object_.end(); ++it) {
     const std::string& k = it.key();
-    if (read_.count(k)) continue;
+    if (std::binary_search(read.begin(), read.end(), &k, std::less<>())) continue;
     bool skip = false;
     for (auto i : ignored)
       skip |= (i == k);

@@ -19,17 +19,21 @@ using Json = nlohmann::json;
 // Equal trees with equal value types: the library's == takes 1, 1u and 1.0 for the same.
 ::testing::AssertionResult SameTree(const Json& a, const Json& b, const std::string& at = "") {
   if (a.type() != b.type())
-    return ::testing::AssertionFailure() << at << ": " << a.type_name() << " " << a << " vs " << b.type_name() << " " << b;
+    return ::testing::AssertionFailure()
+           << at << ": " << a.type_name() << " " << a << " vs " << b.type_name() << " " << b;
   if (a.is_object()) {
-    if (a.size() != b.size()) return ::testing::AssertionFailure() << at << ": " << a.size() << " vs " << b.size() << " keys";
+    if (a.size() != b.size())
+      return ::testing::AssertionFailure() << at << ": " << a.size() << " vs " << b.size() << " keys";
     for (auto it = a.begin(), jt = b.begin(); it != a.end(); ++it, ++jt) {
-      if (it.key() != jt.key()) return ::testing::AssertionFailure() << at << ": key " << it.key() << " vs " << jt.key();
+      if (it.key() != jt.key())
+        return ::testing::AssertionFailure() << at << ": key " << it.key() << " vs " << jt.key();
       if (auto r = SameTree(*it, *jt, at + "/" + it.key()); !r) return r;
     }
     return ::testing::AssertionSuccess();
   }
   if (a.is_array()) {
-    if (a.size() != b.size()) return ::testing::AssertionFailure() << at << ": " << a.size() << " vs " << b.size() << " items";
+    if (a.size() != b.size())
+      return ::testing::AssertionFailure() << at << ": " << a.size() << " vs " << b.size() << " items";
     for (std::size_t i = 0; i < a.size(); ++i) {
       if (auto r = SameTree(a[i], b[i], at + "/" + std::to_string(i)); !r) return r;
     }
@@ -64,7 +68,8 @@ TEST(ContentJson, ValuesAtTheEdgesReadAsTheLibraryReadsThem) {
   const std::string deep = std::string(300, '[') + std::string(300, ']');
   const char* const texts[] = {
       // whole numbers: unsigned when positive, signed when negative, a float past either range
-      "[0, -0, 7, -7, 18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809]",
+      "[0, -0, 7, -7, 18446744073709551615, 18446744073709551616, -9223372036854775808, "
+      "-9223372036854775809]",
       // other numbers, as strtod reads them
       "[0.1, -0.0, 1.5e3, 1E-2, 2e+2, 3.4028234663852886e38, 123456789012345678901234567890]",
       // escapes, surrogate pairs, an escaped zero byte
@@ -86,9 +91,31 @@ TEST(ContentJson, ValuesAtTheEdgesReadAsTheLibraryReadsThem) {
 
 TEST(ContentJson, MistakesRaiseTheLibrarysMessage) {
   const char* const texts[] = {
-      "", "   ", "{", "[1,]", "[1 2]", "{\"a\" 1}", "{\"a\": 1,}", "{a: 1}", "01", "-", "1.", "1e", ".5",
-      "tru", "nul", "\"open", "\"tab\there\"", "\"\\x\"", "\"\\ud800\"", "\"\\udc00\"", "\"\\u12g4\"",
-      "{\"a\": 1} x", "\"\xff\"", "1e999", "[-1e400]",
+      "",
+      "   ",
+      "{",
+      "[1,]",
+      "[1 2]",
+      "{\"a\" 1}",
+      "{\"a\": 1,}",
+      "{a: 1}",
+      "01",
+      "-",
+      "1.",
+      "1e",
+      ".5",
+      "tru",
+      "nul",
+      "\"open",
+      "\"tab\there\"",
+      "\"\\x\"",
+      "\"\\ud800\"",
+      "\"\\udc00\"",
+      "\"\\u12g4\"",
+      "{\"a\": 1} x",
+      "\"\xff\"",
+      "1e999",
+      "[-1e400]",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);
