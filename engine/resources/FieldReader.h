@@ -112,11 +112,14 @@ class FieldReader {
   Content* content() const { return content_; }
 
  private:
+  // The field, marked as read; nullptr when absent.
+  const nlohmann::json* Lookup(std::string_view key);
   const nlohmann::json& Field(std::string_view key);
   std::string PathOf(std::string_view key) const;
-  // The numbers of an array field, checked as GetFloats checks them; the first `capacity` go to
-  // `out`. Returns how many the array holds.
-  std::size_t NumbersInto(std::string_view key, float* out, std::size_t capacity);
+  // The numbers of an array field's value, checked as GetFloats checks them; the first `capacity`
+  // go to `out`. Returns how many the array holds.
+  std::size_t NumbersIn(const nlohmann::json& v, std::string_view key, float* out,
+                        std::size_t capacity) const;
   float NumberAt(const nlohmann::json& v, std::string_view key, const char* what) const;
   void CheckRange(std::string_view key, double value, const FieldRange& range) const;
 
