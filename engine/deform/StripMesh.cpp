@@ -79,6 +79,14 @@ Mesh BuildStripMesh(const StripShape& s) {
   if (s.segments < 1) throw ArgumentOutOfRange("segments", s.segments);
   Mesh m("Strip");
   const float hw = s.width * 0.5f, ht = s.thickness * 0.5f;
+  // A roll has hundreds of stations: size the arrays once rather than grow them face by face.
+  const std::size_t faces = s.thickness == 0.0f ? 1 : 4, caps = s.thickness == 0.0f ? 0 : 2;
+  const auto segments = static_cast<std::size_t>(s.segments);
+  const std::size_t vertices = faces * (segments + 1) * 2 + caps * 4;
+  m.positions.reserve(vertices);
+  m.normals.reserve(vertices);
+  m.uvs.reserve(vertices);
+  m.triangles.reserve(faces * segments * 6 + caps * 6);
   if (s.thickness == 0.0f) {
     Face(m, s, {0, -hw, 0}, {0, hw, 0}, {1, 0, 0}, 0.0f, 1.0f);
   } else {
@@ -103,7 +111,11 @@ Mesh BuildStripMesh(const StripShape& s) {
 void StripMesh::OnCreate() {
   auto* filter = object().GetComponent<MeshFilter>();
   if (filter == nullptr) throw Error("StripMesh on " + object().name() + " needs a MeshFilter");
-  filter->SetSharedMesh(std::make_shared<const Mesh>(BuildStripMesh(shape)));
+  if (!built_->mesh || !(built_->shape == shape)) {
+    built_->mesh = std::make_shared<const Mesh>(BuildStripMesh(shape));
+    built_->shape = shape;
+  }
+  filter->SetSharedMesh(built_->mesh);
 }
 
 void StripMesh::ReadFields(FieldReader& r) {

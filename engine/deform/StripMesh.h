@@ -10,6 +10,8 @@
 // Content: {"type": "StripMesh", "length": 40, "width": 1, "thickness": 0.05, "segments": 400,
 //   "run": "Z"}
 
+#include <memory>
+
 #include "engine/core/Component.h"
 #include "engine/render/Mesh.h"
 
@@ -23,6 +25,8 @@ struct StripShape {
   float thickness = 0.0f;  // 0: a single surface facing +x (along z; +y along x, +z along y)
   int segments = 100;      // along the length
   StripRun run = StripRun::Z;
+
+  friend bool operator==(const StripShape&, const StripShape&) = default;
 };
 
 // Raises ArgumentOutOfRange for a length, width or thickness below zero or fewer than one segment.
@@ -34,6 +38,15 @@ class StripMesh : public Component {
 
   void OnCreate() override;
   void ReadFields(FieldReader& reader) override;
+
+ private:
+  // The strip last built, shared by a template's prototype and every copy placed from it: a
+  // level's roll is placed again at every build, and its mesh is the same while its shape is.
+  struct Built {
+    StripShape shape;
+    std::shared_ptr<const Mesh> mesh;
+  };
+  std::shared_ptr<Built> built_ = std::make_shared<Built>();
 };
 
 }  // namespace engine

@@ -182,13 +182,21 @@ const engine::Object& GameplayManager::Prototype(const std::string& key) const {
 }
 
 engine::Object& GameplayManager::Place(const std::string& key, float x, float y, float z) {
-  return scene().Instantiate(Prototype(key), &world.Require("level world"), engine::Vec3(x, y, z),
+  return Place(Prototype(key), x, y, z);
+}
+
+engine::Object& GameplayManager::Place(const engine::Object& prototype, float x, float y, float z) {
+  return scene().Instantiate(prototype, &world.Require("level world"), engine::Vec3(x, y, z),
                              engine::IdentityQuat());
 }
 
 void GameplayManager::CreateEntities(const LevelGrid& levelDesign) {
   placedPerCellCode_.fill(0);
   groundTiles_ = 0;
+  // Each prototype is looked up at the first cell that needs it, not at every cell, so that a
+  // missing one still stops construction there.
+  std::array<const engine::Object*, std::tuple_size_v<decltype(placedPerCellCode_)>> prototypes{};
+  const engine::Object* groundTile = nullptr;
   const int rows = levelDesign.GetLength(0);
   const int columns = levelDesign.GetLength(1);
   for (int r = 0; r < rows; ++r) {
@@ -198,14 +206,17 @@ void GameplayManager::CreateEntities(const LevelGrid& levelDesign) {
       if (key == nullptr) continue;
       const float x = static_cast<float>(r);
       const float z = static_cast<float>(c);
-      engine::Object& placed = Place(key, x, code == StartCell ? PlayerHeight : 0.0f, z);
+      const engine::Object*& prototype = prototypes[static_cast<std::size_t>(code)];
+      if (prototype == nullptr) prototype = &Prototype(key);
+      engine::Object& placed = Place(*prototype, x, code == StartCell ? PlayerHeight : 0.0f, z);
       ++placedPerCellCode_[static_cast<std::size_t>(code)];
       switch (code) {
         case StartCell:
           SetUpPlayer(placed, r, c);
           break;
         case CollectibleCell: {
-          engine::Object& tile = Place("Ground", x, GroundTileHeight, z);
+          if (groundTile == nullptr) groundTile = &Prototype("Ground");
+          engine::Object& tile = Place(*groundTile, x, GroundTileHeight, z);
           ++groundTiles_;
           moodSetter->SetCollectibleWall(placed);
           moodSetter->SetGround(tile);

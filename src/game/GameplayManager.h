@@ -122,6 +122,7 @@ class GameplayManager : public engine::Component {
   void ClearLevel();
   const engine::Object& Prototype(const std::string& key) const;
   engine::Object& Place(const std::string& key, float x, float y, float z);
+  engine::Object& Place(const engine::Object& prototype, float x, float y, float z);
   void SetUpPlayer(engine::Object& placed, int row, int column);
   void DressBonusWall(engine::Object& wall);
 

@@ -219,6 +219,30 @@ TEST_F(DeformTest, CopiesOfATemplateDeformOnTheirOwn) {
   EXPECT_NEAR(Drawn(*sb).bounds().center.z, -0.5f, 1e-3f);  // centred on the modifier's origin
 }
 
+// A template placed again and again builds its strip once; a shape changed since builds anew.
+TEST_F(DeformTest, CopiesOfATemplateShareTheirStripWhileItsShapeStays) {
+  engine::RegisterRenderComponents();
+  engine::RegisterDeformComponents();
+  engine::Content content(ROLLBRIDGE_CONTENT_DIR);
+  const nlohmann::json entry = {{"name", "Roll"},
+                                {"components",
+                                 {{{"type", "MeshFilter"}, {"mesh", "Cube"}},
+                                  {{"type", "StripMesh"}, {"length", 4}, {"segments", 16}}}}};
+  auto proto = content.BuildObject(entry, "roll.json", "/root");
+  const auto strip = [](const engine::Object& o) {
+    return o.GetComponent<engine::MeshFilter>()->sharedMesh();
+  };
+  const auto first = strip(h.scene().Instantiate(*proto));
+  EXPECT_EQ(strip(h.scene().Instantiate(*proto)), first);
+  EXPECT_FLOAT_EQ(first->bounds().size().z, 4.0f);
+
+  proto->GetComponent<engine::StripMesh>()->shape.length = 6.0f;
+  const auto longer = strip(h.scene().Instantiate(*proto));
+  EXPECT_NE(longer, first);
+  EXPECT_FLOAT_EQ(longer->bounds().size().z, 6.0f);
+  EXPECT_FLOAT_EQ(first->bounds().size().z, 4.0f);
+}
+
 TEST(DeformContent, BadFieldsAreRefusedWithTheirPlace) {
   engine::RegisterRenderComponents();
   engine::RegisterDeformComponents();
