@@ -1,6 +1,7 @@
 #include "engine/resources/ContentJson.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +30,6 @@ class QuickReader {
  private:
   // Deeper than this, the library's reader (which keeps its own stack) takes it.
   static constexpr int MaxDepth = 200;
-  static constexpr std::size_t MaxNumberBytes = 64;
 
   void SkipSpace() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
@@ -109,6 +109,7 @@ class QuickReader {
     ++p_;
     out = Json::array();
     auto& items = out.get_ref<Json::array_t&>();
+    items.reserve(4);  // most arrays are positions and colours: one allocation for them
     SkipSpace();
     if (p_ != end_ && *p_ == ']') {
       ++p_;
@@ -226,9 +227,9 @@ class QuickReader {
 
   static bool Digit(char c) { return c >= '0' && c <= '9'; }
 
-  // Checked against JSON's grammar here, then converted as the library converts: strtoull for a
-  // positive whole number, strtoll for a negative one, strtod for the others and for whole numbers
-  // out of their range.
+  // Checked against JSON's grammar here, then converted as the library converts: an unsigned
+  // number for a positive whole number, a signed one for a negative one, a double for the others
+  // and for whole numbers out of their range.
   bool Number(Json& out) {
     const char* start = p_;
     bool whole = true;
@@ -255,30 +256,43 @@ class QuickReader {
       while (p_ != end_ && Digit(*p_))
         ++p_;
     }
+    // from_chars reads as strtod and strtoull do (correctly rounded, whole numbers exact) without
+    // a locale or a copy; anything out of its range is the library's to read and report.
+    if (whole) {
+      if (*start == '-') {
+        Json::number_integer_t v = 0;
+        const auto [stop, ec] = std::from_chars(start, p_, v);
+        if (ec == std::errc() && stop == p_) {
+          out = v;
+          return true;
+        }
+      } else {
+        Json::number_unsigned_t v = 0;
+        const auto [stop, ec] = std::from_chars(start, p_, v);
+        if (ec == std::errc() && stop == p_) {
+          out = v;
+          return true;
+        }
+      }
+    }
+    double v = 0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    const auto [stop, ec] = std::from_chars(start, p_, v);
+    if (ec != std::errc() || stop != p_ || !std::isfinite(v)) return false;
+#else
+    // A C++ library without from_chars for doubles (the browser build's): strtod, as the library
+    // reads them, over a copy that ends in a zero byte.
+    constexpr std::size_t MaxNumberBytes = 64;
     const auto length = static_cast<std::size_t>(p_ - start);
     if (length >= MaxNumberBytes) return false;
     char token[MaxNumberBytes];
     std::memcpy(token, start, length);
     token[length] = '\0';
+    errno = 0;
     char* stop = nullptr;
-    if (whole) {
-      errno = 0;
-      if (*start == '-') {
-        const long long v = std::strtoll(token, &stop, 10);
-        if (errno == 0) {
-          out = static_cast<Json::number_integer_t>(v);
-          return true;
-        }
-      } else {
-        const unsigned long long v = std::strtoull(token, &stop, 10);
-        if (errno == 0) {
-          out = static_cast<Json::number_unsigned_t>(v);
-          return true;
-        }
-      }
-    }
-    const double v = std::strtod(token, &stop);
-    if (!std::isfinite(v)) return false;  // the library's range error says which number
+    v = std::strtod(token, &stop);
+    if (errno != 0 || stop != token + length || !std::isfinite(v)) return false;
+#endif
     out = v;
     return true;
   }

@@ -72,6 +72,8 @@ TEST(ContentJson, ValuesAtTheEdgesReadAsTheLibraryReadsThem) {
       "-9223372036854775809]",
       // other numbers, as strtod reads them
       "[0.1, -0.0, 1.5e3, 1E-2, 2e+2, 3.4028234663852886e38, 123456789012345678901234567890]",
+      // below the smallest double, and the smallest one there is
+      "[1e-400, 4.9e-324, -2.5e-320]",
       // escapes, surrogate pairs, an escaped zero byte
       R"(["a\"b\\c\/d\b\f\n\r\t", "\u00e9\u20ac", "\ud83d\ude00", "x\u0000y", ""])",
       // a repeated key keeps the later value, also when the kinds differ
