@@ -17,8 +17,16 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
+# Bullet and Recast/Detour are linked in from static builds of Debian's sources, made once into
+# ~/.cache/rollbridge/native (scripts/build-native-deps.sh); the sanitizers' build keeps Debian's
+# shared libraries (docs/architecture.md, Cost).
 configure: deps
+ifeq ($(PRESET),asan)
 	@cmake --preset $(PRESET) >/dev/null
+else
+	@JOBS=$(JOBS) bash scripts/build-native-deps.sh --or-shared $(BUILD_DIR)/native-deps.cmake
+	@cmake --preset $(PRESET) -C $(BUILD_DIR)/native-deps.cmake >/dev/null
+endif
 
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)

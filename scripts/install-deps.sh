@@ -4,8 +4,10 @@
 set -euo pipefail
 source "$(dirname "$0")/apt-packages.sh"
 
+# dpkg-dev (apt-get source, dpkg-buildflags): Bullet and Recast/Detour are built from Debian's
+# sources to be linked in statically (build-native-deps.sh).
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config dpkg-dev
   libglm-dev libbullet-dev librecast-dev libsdl2-dev libepoxy-dev libopenal-dev
   libstb-dev nlohmann-json3-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -72,5 +72,6 @@ int main(int argc, char** argv) {
     ReportGame(engine, report);
     if (autoplay.enabled()) report["autoplay"] = autoplay.Report();
   };
+  game.leaveWhenDone = true;
   return engine::RunApp(argc, argv, game);
 }

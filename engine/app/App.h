@@ -55,6 +55,12 @@ struct GameDescription {
   std::function<bool(Engine&)> done;
   // Adds the game's state to the run report.
   std::function<void(Engine&, nlohmann::json&)> report;
+  // Set by a program's main, never by a caller that goes on after the run: once a headless run has
+  // saved and written everything, the process leaves with its exit code without taking the engine
+  // down, which is a tenth of a short run's work. A save still to be tried again, a window or a GL
+  // context, and a build under the sanitizers (whose leak check must see the teardown) always
+  // take the engine down first.
+  bool leaveWhenDone = false;
 };
 
 int RunApp(int argc, char** argv, const GameDescription& game);

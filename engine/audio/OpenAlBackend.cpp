@@ -56,8 +56,9 @@ struct OpenAlBackend::Impl {
       Report("no buffer for the clip \"" + clip->name + "\"");
       return 0;
     }
-    alBufferData(id, format, clip->samples.data(),
-                 static_cast<ALsizei>(clip->samples.size() * sizeof(std::int16_t)), clip->sampleRate);
+    const std::vector<std::int16_t>& samples = clip->pcm();  // read by Start already
+    alBufferData(id, format, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)),
+                 clip->sampleRate);
     if (alGetError() != AL_NO_ERROR) {
       alDeleteBuffers(1, &id);
       Report("the clip \"" + clip->name + "\" could not be uploaded");
@@ -142,7 +143,9 @@ OpenAlBackend::~OpenAlBackend() {
 }
 
 VoiceId OpenAlBackend::Start(const VoiceStart& start) {
-  if (start.clip == nullptr || start.clip->samples.empty()) return 0;
+  // A clip's samples are read from its file the first time it plays; a file that changed since it
+  // was loaded is raised here, naming it, before anything is started.
+  if (start.clip == nullptr || start.clip->pcm().empty()) return 0;
   Impl& m = *impl_;
   m.MakeCurrent();
   const ALuint buffer = m.BufferFor(start.clip);

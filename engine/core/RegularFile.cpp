@@ -9,8 +9,11 @@
 
 namespace engine {
 
-RegularFile::RegularFile(const std::filesystem::path& path, std::uint64_t limit) : limit_(limit) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+RegularFile::RegularFile(const std::filesystem::path& path, std::uint64_t limit)
+    : RegularFile(path.c_str(), limit) {}
+
+RegularFile::RegularFile(const char* path, std::uint64_t limit) : limit_(limit) {
+  fd_ = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) {
     if (errno == ENOENT) {
       status_ = Status::Missing;
@@ -79,6 +82,27 @@ bool RegularFile::ReadAll(std::string& contents) {
     }
     contents.append(buffer, static_cast<std::size_t>(n));
   }
+}
+
+bool RegularFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  if (status_ != Status::Open) return false;
+  if (offset > limit_ || size > limit_ - offset) {
+    Fail(Status::TooLarge, "is larger than " + SizeText(limit_));
+    return false;
+  }
+  while (size > 0) {
+    const ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      Fail(Status::Failed, std::string("cannot be read: ") + std::strerror(errno));
+      return false;
+    }
+    if (n == 0) return false;  // shorter than it was
+    buffer += n;
+    size -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
 }
 
 std::string RegularFile::SizeText(std::uint64_t bytes) {

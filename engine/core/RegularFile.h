@@ -18,6 +18,8 @@ class RegularFile {
   enum class Status { Open, Missing, NotRegular, TooLarge, Failed };
 
   RegularFile(const std::filesystem::path& path, std::uint64_t limit);
+  // The same for a name already spelled out, without building a path of it.
+  RegularFile(const char* path, std::uint64_t limit);
   RegularFile(const RegularFile&) = delete;
   RegularFile& operator=(const RegularFile&) = delete;
   ~RegularFile();
@@ -35,6 +37,9 @@ class RegularFile {
   std::ptrdiff_t Read(char* buffer, std::size_t capacity);
   // The whole file; false when it could not be read whole.
   bool ReadAll(std::string& contents);
+  // Exactly `size` bytes from `offset`, wherever the last read stopped; false when the file holds
+  // fewer there or reading failed (the status and problem say which).
+  bool ReadAt(std::uint64_t offset, char* buffer, std::size_t size);
 
   // "1 MiB", "256 MiB", "1000 bytes".
   static std::string SizeText(std::uint64_t bytes);

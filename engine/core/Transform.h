@@ -59,7 +59,8 @@ class Transform {
   Quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   Vec3 scale_{1.0f};
   // Derived on demand and kept until something above or here changes (dirty_); the inverse and
-  // the world scale only once asked for, since most objects never need them.
+  // the world scale only once asked for, since most objects never need them. The world scale
+  // needs no matrix, so it is kept apart: moving or turning leaves it known.
   mutable Mat4 world_{1.0f};
   mutable Mat4 inverse_{1.0f};
   mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -43,6 +43,7 @@ void PhysicsWorld::Impl::PlaceStatic(ColliderState& s) {
   const bool inWorld = s.object->getBroadphaseHandle() != nullptr;
   if (s.gridded) LeaveGrid(s);
   if (fits && grid.Insert(&s, center - extents, center + extents)) {
+    ++gridChanges;
     if (inWorld) world->removeCollisionObject(s.object.get());
     s.gridded = true;
     s.gridCenter = center;
@@ -59,6 +60,7 @@ void PhysicsWorld::Impl::PlaceStatic(ColliderState& s) {
 void PhysicsWorld::Impl::LeaveGrid(ColliderState& s) {
   grid.Remove(&s, s.gridCenter - s.gridExtents, s.gridCenter + s.gridExtents);
   s.gridded = false;
+  ++gridChanges;
 }
 
 // The poses are those Bullet's collision pass sees: bodies as pushed, before the step moves them.
@@ -67,7 +69,7 @@ void PhysicsWorld::Impl::GridPairs() {
   for (const auto& owned : bodies) {
     const BodyState& b = *owned;
     if (!b.inWorld || !b.detect) continue;
-    for (const ColliderState* tr : b.triggers)
+    for (ColliderState* tr : b.triggers)
       GridPairsOf(*tr, *tr->object->getCollisionShape(), tr->object->getWorldTransform());
     if (!b.compound) continue;
     const btTransform& pose = b.rigid->getWorldTransform();
@@ -79,8 +81,21 @@ void PhysicsWorld::Impl::GridPairs() {
   }
 }
 
-void PhysicsWorld::Impl::GridPairsOf(const ColliderState& part, const btCollisionShape& shape,
+void PhysicsWorld::Impl::GridPairsOf(ColliderState& part, const btCollisionShape& shape,
                                      const btTransform& pose) {
+  // A part standing where it stood, with its shape, the grid and the ignored pairs as they were,
+  // touches what it touched: a third of the character's steps stand still (menus, result screens).
+  if (part.gridTouchedAt == gridChanges && part.gridTouchedShapes == shapesChanged &&
+      part.gridTouchedShape == &shape && part.gridTouchedPose == pose) {
+    for (const ColliderState* g : part.gridTouched)
+      AddFresh(part, *g);
+    return;
+  }
+  part.gridTouched.clear();
+  part.gridTouchedPose = pose;
+  part.gridTouchedShape = &shape;
+  part.gridTouchedAt = gridChanges;
+  part.gridTouchedShapes = shapesChanged;
   btVector3 lo, hi;
   shape.getAabb(pose, lo, hi);
   btVector3 extents;
@@ -106,7 +121,10 @@ void PhysicsWorld::Impl::GridPairsOf(const ColliderState& part, const btCollisio
           world->contactPairTest(&probe, g.object.get(), test);
           touching = test.touching;
         }
-        if (touching) AddFresh(part, g);
+        if (touching) {
+          AddFresh(part, g);
+          part.gridTouched.push_back(&g);
+        }
       });
 }
 

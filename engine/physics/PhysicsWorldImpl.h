@@ -80,6 +80,13 @@ struct ColliderState {
   btVector3 gridExtents{0, 0, 0};
   std::uint32_t gridSeen = 0;                            // the last grid query that met it
   btTransform boundedPose = btTransform::getIdentity();  // a body's trigger: as for BodyState
+  // A body's part: the grid boxes it touched in its last look-up, and what that answer stood on
+  // (its pose and shape, Impl::gridChanges and Impl::shapesChanged then).
+  std::vector<const ColliderState*> gridTouched;
+  btTransform gridTouchedPose = btTransform::getIdentity();
+  const btCollisionShape* gridTouchedShape = nullptr;
+  std::uint64_t gridTouchedAt = ~std::uint64_t{0};
+  std::uint64_t gridTouchedShapes = ~std::uint64_t{0};
 };
 
 struct BodyState {
@@ -206,6 +213,9 @@ class PhysicsWorld::Impl {
   // Counts changes that may change a collision object's bounds other than its pose (shapes,
   // offsets, membership): Bullet's bounds of an object are kept while this and its pose stay.
   std::uint64_t shapesChanged = 0;
+  // Counts changes of the grid's boxes and of the ignored pairs: a part that stands where it
+  // stood, its shape and these as they were, touches the same grid boxes again.
+  std::uint64_t gridChanges = 0;
 
   // Scratch of a step.
   std::vector<Handle<Object>> moved;
@@ -247,7 +257,7 @@ class PhysicsWorld::Impl {
   void LeaveGrid(ColliderState& s);
   // The trigger pairs of the bodies' parts with the grid's boxes, as Bullet would find them.
   void GridPairs();
-  void GridPairsOf(const ColliderState& part, const btCollisionShape& shape, const btTransform& pose);
+  void GridPairsOf(ColliderState& part, const btCollisionShape& shape, const btTransform& pose);
   bool RaycastGrid(const btVector3& from, const btVector3& to, btScalar& fraction, btVector3& normal,
                    const ColliderState*& found) const;
   void ProcessMoved();

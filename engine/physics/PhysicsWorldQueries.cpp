@@ -70,6 +70,7 @@ void PhysicsWorld::Impl::Ignore(Collider& a, Collider& b, bool ignore) {
   const std::uint32_t sa = SerialOf(a);
   const std::uint32_t sb = SerialOf(b);
   if (sa == sb) return;
+  ++gridChanges;
   if (ignore) {
     ignored.insert(PairKey(sa, sb));
   } else {

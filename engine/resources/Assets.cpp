@@ -3,11 +3,13 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <fstream>
 
 #include "engine/core/Errors.h"
+#include "engine/core/RegularFile.h"
 
 namespace engine {
 
@@ -117,59 +119,144 @@ void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
   out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
+// What a WAV file's chunks say, as found by walking them.
+struct WavLayout {
+  int format = 0, channels = 0, rate = 0, bits = 0;
+  std::uint64_t dataOffset = 0;
+  std::uint64_t dataBytes = 0;
+  bool hasData = false;
+};
+
+[[noreturn]] void WavFail(const std::string& file, const std::string& what) {
+  throw ContentError(file, "", "not a usable WAV file: " + what);
+}
+
+// Walks the chunks of a file of `size` bytes; `read(offset, n, out)` gives n bytes from offset, which
+// the walk has checked lie within the file. Raises for a layout the game cannot play.
+template <class Read>
+WavLayout WalkWav(std::uint64_t size, Read&& read, const std::string& file) {
+  std::uint8_t head[12];
+  if (size < 12 || !read(0, 12, head) || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0) {
+    WavFail(file, "no RIFF/WAVE header");
+  }
+  WavLayout w;
+  std::uint64_t pos = 12;
+  while (pos + 8 <= size) {
+    std::uint8_t chunk[8];
+    if (!read(pos, 8, chunk)) WavFail(file, "the file cannot be read whole");
+    const std::uint64_t chunkSize = ReadU32(chunk + 4);
+    if (pos + 8 + chunkSize > size) WavFail(file, "a chunk runs past the end of the file");
+    if (std::memcmp(chunk, "fmt ", 4) == 0 && chunkSize >= 16) {
+      std::uint8_t fmt[16];
+      if (!read(pos + 8, 16, fmt)) WavFail(file, "the file cannot be read whole");
+      w.format = ReadU16(fmt);
+      w.channels = ReadU16(fmt + 2);
+      w.rate = static_cast<int>(ReadU32(fmt + 4));
+      w.bits = ReadU16(fmt + 14);
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      w.dataOffset = pos + 8;
+      w.dataBytes = chunkSize;
+      w.hasData = true;
+    }
+    pos += 8 + chunkSize + (chunkSize & 1);
+  }
+  if (w.format == 0) WavFail(file, "no fmt chunk");
+  if (!w.hasData) WavFail(file, "no data chunk");
+  if (w.channels < 1 || w.channels > 2) WavFail(file, "only mono and stereo are supported");
+  if (w.rate <= 0) WavFail(file, "bad sample rate");
+  if (w.format != 1 || (w.bits != 16 && w.bits != 8)) WavFail(file, "only 8- and 16-bit PCM are supported");
+  return w;
+}
+
+// The samples of a data chunk as it lies in the file, into `out`.
+void SamplesFrom(const std::uint8_t* data, std::uint64_t dataBytes, int bits,
+                 std::vector<std::int16_t>& out) {
+  if (bits == 16) {
+    out.resize(static_cast<std::size_t>(dataBytes / 2));
+    if constexpr (std::endian::native == std::endian::little) {
+      // The file's order is the machine's: one copy instead of a loop over every sample.
+      std::memcpy(out.data(), data, out.size() * 2);
+    } else {
+      for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<std::int16_t>(ReadU16(data + 2 * i));
+    }
+  } else {
+    out.resize(static_cast<std::size_t>(dataBytes));
+    for (std::size_t i = 0; i < out.size(); ++i)
+      out[i] = static_cast<std::int16_t>((static_cast<int>(data[i]) - 128) << 8);
+  }
+}
+
 }  // namespace
 
 SoundClip DecodeWav(const std::vector<std::uint8_t>& bytes, const std::string& file) {
-  auto fail = [&](const std::string& what) -> SoundClip {
-    throw ContentError(file, "", "not a usable WAV file: " + what);
+  const auto read = [&](std::uint64_t offset, std::size_t n, std::uint8_t* out) {
+    std::memcpy(out, bytes.data() + offset, n);
+    return true;
   };
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
-    return fail("no RIFF/WAVE header");
-  }
-  int format = 0, channels = 0, rate = 0, bits = 0;
-  const std::uint8_t* data = nullptr;
-  std::size_t dataSize = 0;
-  std::size_t pos = 12;
-  while (pos + 8 <= bytes.size()) {
-    const std::uint8_t* chunk = bytes.data() + pos;
-    const std::size_t size = ReadU32(chunk + 4);
-    if (pos + 8 + size > bytes.size()) return fail("a chunk runs past the end of the file");
-    if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
-      format = ReadU16(chunk + 8);
-      channels = ReadU16(chunk + 10);
-      rate = static_cast<int>(ReadU32(chunk + 12));
-      bits = ReadU16(chunk + 22);
-    } else if (std::memcmp(chunk, "data", 4) == 0) {
-      data = chunk + 8;
-      dataSize = size;
-    }
-    pos += 8 + size + (size & 1);
-  }
-  if (format == 0) return fail("no fmt chunk");
-  if (data == nullptr) return fail("no data chunk");
-  if (channels < 1 || channels > 2) return fail("only mono and stereo are supported");
-  if (rate <= 0) return fail("bad sample rate");
+  const WavLayout w = WalkWav(bytes.size(), read, file);
   SoundClip clip;
-  clip.channels = channels;
-  clip.sampleRate = rate;
-  if (format == 1 && bits == 16) {
-    clip.samples.resize(dataSize / 2);
-    if constexpr (std::endian::native == std::endian::little) {
-      // The file's order is the machine's: one copy instead of a loop over every sample.
-      std::memcpy(clip.samples.data(), data, clip.samples.size() * 2);
-    } else {
-      for (std::size_t i = 0; i < clip.samples.size(); ++i)
-        clip.samples[i] = static_cast<std::int16_t>(ReadU16(data + 2 * i));
-    }
-  } else if (format == 1 && bits == 8) {
-    clip.samples.resize(dataSize);
-    for (std::size_t i = 0; i < dataSize; ++i)
-      clip.samples[i] = static_cast<std::int16_t>((static_cast<int>(data[i]) - 128) << 8);
-  } else {
-    return fail("only 8- and 16-bit PCM are supported");
-  }
+  clip.channels = w.channels;
+  clip.sampleRate = w.rate;
+  SamplesFrom(bytes.data() + w.dataOffset, w.dataBytes, w.bits, clip.samples);
   return clip;
+}
+
+SoundClip DeferredWav(RegularFile& in, const std::string& path, const std::string& file) {
+  if (!in.open()) throw ContentError(file, "", in.problem());
+  // The chunks that matter sit at the start of every usual file: one read takes them all in.
+  std::uint8_t head[512];
+  const std::uint64_t size = in.size();
+  const std::size_t headBytes = static_cast<std::size_t>(std::min<std::uint64_t>(size, sizeof head));
+  if (!in.ReadAt(0, reinterpret_cast<char*>(head), headBytes)) {
+    if (!in.open()) throw ContentError(file, "", in.problem());
+    WavFail(file, "the file cannot be read whole");
+  }
+  const auto read = [&](std::uint64_t offset, std::size_t n, std::uint8_t* out) {
+    if (offset + n <= headBytes) {
+      std::memcpy(out, head + offset, n);
+      return true;
+    }
+    return in.ReadAt(offset, reinterpret_cast<char*>(out), n);
+  };
+  const WavLayout w = WalkWav(size, read, file);
+  SoundClip clip;
+  clip.channels = w.channels;
+  clip.sampleRate = w.rate;
+  clip.pending = SoundClip::Pending{.path = path,
+                                    .file = file,
+                                    .fileSize = size,
+                                    .dataOffset = w.dataOffset,
+                                    .dataBytes = w.dataBytes,
+                                    .bits = w.bits,
+                                    .sampleCount = static_cast<std::size_t>(w.dataBytes / (w.bits / 8))};
+  return clip;
+}
+
+const std::vector<std::int16_t>& SoundClip::pcm() const {
+  if (!pending) return samples;
+  const Pending& p = *pending;
+  RegularFile in(p.path.c_str(), p.fileSize);
+  if (in.status() == RegularFile::Status::TooLarge || (in.open() && in.size() != p.fileSize))
+    throw ContentError(p.file, "", "the file changed after it was loaded");
+  if (!in.open()) throw ContentError(p.file, "", in.problem());
+  std::vector<std::int16_t> read;
+  const auto dataBytes = static_cast<std::size_t>(p.dataBytes);
+  if (p.bits == 16 && std::endian::native == std::endian::little) {
+    // Straight into the samples: the file's order is the machine's.
+    read.resize(dataBytes / 2);
+    if (!in.ReadAt(p.dataOffset, reinterpret_cast<char*>(read.data()), read.size() * 2))
+      throw ContentError(p.file, "", in.open() ? "the file changed after it was loaded" : in.problem());
+  } else {
+    std::vector<std::uint8_t> bytes(dataBytes);
+    if (!in.ReadAt(p.dataOffset, reinterpret_cast<char*>(bytes.data()), bytes.size()))
+      throw ContentError(p.file, "", in.open() ? "the file changed after it was loaded" : in.problem());
+    SamplesFrom(bytes.data(), p.dataBytes, p.bits, read);
+  }
+  samples = std::move(read);
+  pending.reset();
+  return samples;
 }
 
 void WriteWav(const std::filesystem::path& path, const SoundClip& clip) {

@@ -8,6 +8,7 @@
 #include "engine/core/ComponentType.h"
 #include "engine/core/Errors.h"
 #include "engine/core/RegularFile.h"
+#include "engine/resources/Assets.h"
 #include "engine/resources/FieldReader.h"
 
 namespace engine {
@@ -45,7 +46,20 @@ bool IsRegularFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-Content::Content(std::filesystem::path root) : root_(std::move(root)) {}
+Content::Content(std::filesystem::path root) : root_(std::move(root)), rootText_(root_.native()) {
+  if (!rootText_.empty() && rootText_.back() != '/') rootText_ += '/';
+  // A resource's name is its path below the root, so the part before it is the same for all of them.
+  const std::filesystem::path base = root_.parent_path();
+  if (!base.empty()) {
+    const std::string probe = DisplayName(root_ / "x");
+    if (!probe.empty() && probe.back() == 'x') namePrefix_ = probe.substr(0, probe.size() - 1);
+  }
+}
+
+std::string Content::NameOf(const std::string& file, std::size_t stem) const {
+  if (namePrefix_) return *namePrefix_ + file.substr(stem);
+  return DisplayName(file);
+}
 
 std::string Content::DisplayName(const std::filesystem::path& file) const {
   // Content files are named below the root, so the name is worked out on the path alone, without
@@ -87,22 +101,31 @@ std::string Content::ReadFileText(const std::filesystem::path& file) const {
   return text;
 }
 
-std::vector<std::uint8_t> Content::ReadFileData(const std::filesystem::path& file) const {
-  const std::string text = ReadFileText(file);
-  std::vector<std::uint8_t> data(text.size());
-  if (!text.empty())
-    std::memcpy(data.data(), text.data(), text.size());  // a copy by bytes cost 4 ms of start-up
+std::string Content::ReadText(RegularFile& in, const std::string& name) {
+  std::string text;
+  if (!in.ReadAll(text)) throw ContentError(name, "", in.problem());
+  return text;
+}
+
+std::vector<std::uint8_t> Content::ReadData(RegularFile& in, const std::string& name) {
+  // Straight into the buffer kept: file bytes are a good part of what a start copies.
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(in.size()));
+  if (!in.ReadAt(0, reinterpret_cast<char*>(data.data()), data.size()))
+    throw ContentError(name, "", in.open() ? "cannot be read whole" : in.problem());
   return data;
+}
+
+nlohmann::json Content::ParseJson(const std::string& text, const std::string& name) const {
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw ContentError(name, "", "invalid JSON: " + ShortenMessage(e.what()));
+  }
 }
 
 nlohmann::json Content::ReadJson(const std::filesystem::path& file) const {
   // Read whole, then parsed: the parser is several times faster over memory than over a stream.
-  const std::string text = ReadFileText(file);
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw ContentError(DisplayName(file), "", "invalid JSON: " + ShortenMessage(e.what()));
-  }
+  return ParseJson(ReadFileText(file), DisplayName(file));
 }
 
 bool Content::Exists(std::string_view path) const {
@@ -115,41 +138,55 @@ bool Content::Exists(std::string_view path) const {
 
 Content::Found Content::Locate(std::string_view path, Kind wanted) const {
   if (!IsSafeResourcePath(path)) Missing(path);
-  const std::string base(path);
-  auto exists = [&](const char* ext) { return IsRegularFile(root_ / (base + ext)); };
-  std::optional<Kind> found;
-  std::filesystem::path file;
-  nlohmann::json json;
-  if (exists(".json")) {
-    file = root_ / (base + ".json");
-    json = ReadJson(file);
-    const nlohmann::json& j = json;
-    const std::string kind =
-        j.is_object() && j.contains("kind") && j["kind"].is_string() ? j["kind"].get<std::string>() : "";
-    if (kind == "template") {
-      found = Kind::Template;
-    } else if (kind == "material") {
-      found = Kind::Material;
-    } else if (kind == "scene") {
-      found = Kind::Scene;
+  // Each name is tried by opening it: one call for a name that is not there, and the file found is
+  // open already for reading.
+  struct Candidate {
+    const char* ext;
+    std::optional<Kind> kind;  // none: a JSON file, whose "kind" field tells
+  };
+  static constexpr Candidate Candidates[] = {
+      {".json", std::nullopt}, {".png", Kind::Sprite}, {".wav", Kind::Sound}, {".txt", Kind::Text}};
+  std::string file = rootText_;
+  file += path;
+  const std::size_t stem = rootText_.size();
+  const std::size_t bare = file.size();
+  for (const Candidate& c : Candidates) {
+    file.resize(bare);
+    file += c.ext;
+    auto in = std::make_unique<RegularFile>(file.c_str(), MaxFileBytes);
+    const RegularFile::Status status = in->status();
+    // A folder, a named pipe or a device under the name is not looked at; nor is a name the
+    // system cannot even look up (a part longer than a file name may be).
+    if (status == RegularFile::Status::Missing || status == RegularFile::Status::NotRegular) continue;
+    if (status == RegularFile::Status::Failed && !IsRegularFile(file)) continue;
+    Found f{.file = file, .name = NameOf(file, stem), .kind = Kind::Text, .json = {}, .in = nullptr};
+    if (c.kind) {
+      f.kind = *c.kind;
+      if (f.kind == wanted && !in->open()) throw ContentError(f.name, "", in->problem());
+      f.in = std::move(in);
     } else {
-      throw ContentError(DisplayName(file), "/kind", "expected \"template\", \"material\" or \"scene\"");
+      if (!in->open()) throw ContentError(f.name, "", in->problem());
+      f.json = ParseJson(ReadText(*in, f.name), f.name);
+      const nlohmann::json& j = f.json;
+      const auto kind = j.is_object() ? j.find("kind") : j.end();
+      const std::string* k =
+          kind != j.end() && kind->is_string() ? kind->get_ptr<const std::string*>() : nullptr;
+      if (k != nullptr && *k == "template") {
+        f.kind = Kind::Template;
+      } else if (k != nullptr && *k == "material") {
+        f.kind = Kind::Material;
+      } else if (k != nullptr && *k == "scene") {
+        f.kind = Kind::Scene;
+      } else {
+        throw ContentError(f.name, "/kind", "expected \"template\", \"material\" or \"scene\"");
+      }
     }
-  } else if (exists(".png")) {
-    file = root_ / (base + ".png");
-    found = Kind::Sprite;
-  } else if (exists(".wav")) {
-    file = root_ / (base + ".wav");
-    found = Kind::Sound;
-  } else if (exists(".txt")) {
-    file = root_ / (base + ".txt");
-    found = Kind::Text;
+    if (f.kind != wanted) {
+      throw InvalidCast(ShownName(path) + " is a " + KindName(f.kind) + ", not a " + KindName(wanted));
+    }
+    return f;
   }
-  if (!found) Missing(path);
-  if (*found != wanted) {
-    throw InvalidCast(ShownName(base) + " is a " + KindName(*found) + ", not a " + KindName(wanted));
-  }
-  return {file, *found, std::move(json)};
+  Missing(path);
 }
 
 void Content::ReadComponentFields(Component& component, FieldReader& entry, const std::string& typeName) {
@@ -259,13 +296,13 @@ std::shared_ptr<const Template> Content::LoadTemplateAt(std::string_view path, i
   if (auto it = templates_.find(path); it != templates_.end()) return it->second;
   const Found f = Locate(path, Kind::Template);
   for (const auto& loading : loadingTemplates_) {
-    if (loading == path) throw ContentError(DisplayName(f.file), "", "the template contains itself");
+    if (loading == path) throw ContentError(f.name, "", "the template contains itself");
   }
   // Each template loading another is a call deeper; the one that asked names where.
   if (loadingTemplates_.size() >= static_cast<std::size_t>(MaxDepth)) {
     throw Error("templates load one another more than " + std::to_string(MaxDepth) + " deep here");
   }
-  const std::string name = DisplayName(f.file);
+  const std::string& name = f.name;
   loadingTemplates_.emplace_back(path);
   std::unique_ptr<Object> root;
   Budget budget;
@@ -298,7 +335,7 @@ std::shared_ptr<const Material> Content::LoadMaterial(std::string_view path) {
   if (auto it = materials_.find(path); it != materials_.end()) return it->second;
   const Found f = Locate(path, Kind::Material);
   const nlohmann::json& j = f.json;
-  const std::string name = DisplayName(f.file);
+  const std::string& name = f.name;
   FieldReader r(j, name, "", this);
   r.GetString("kind");
   auto m = std::make_shared<Material>(std::string(path), r.GetString("shader", "Lit"));
@@ -323,7 +360,7 @@ std::shared_ptr<const Material> Content::LoadMaterial(std::string_view path) {
 std::shared_ptr<const Sprite> Content::LoadSprite(std::string_view path) {
   if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
   const Found f = Locate(path, Kind::Sprite);
-  auto s = std::make_shared<Sprite>(DeferredPng(ReadFileData(f.file), DisplayName(f.file)));
+  auto s = std::make_shared<Sprite>(DeferredPng(ReadData(*f.in, f.name), f.name));
   s->name = std::string(path);
   sprites_.emplace(std::string(path), s);
   return s;
@@ -332,7 +369,7 @@ std::shared_ptr<const Sprite> Content::LoadSprite(std::string_view path) {
 std::shared_ptr<const SoundClip> Content::LoadSound(std::string_view path) {
   if (auto it = sounds_.find(path); it != sounds_.end()) return it->second;
   const Found f = Locate(path, Kind::Sound);
-  auto s = std::make_shared<SoundClip>(DecodeWav(ReadFileData(f.file), DisplayName(f.file)));
+  auto s = std::make_shared<SoundClip>(DeferredWav(*f.in, f.file, f.name));
   s->name = std::string(path);
   sounds_.emplace(std::string(path), s);
   return s;
@@ -340,12 +377,12 @@ std::shared_ptr<const SoundClip> Content::LoadSound(std::string_view path) {
 
 std::string Content::LoadText(std::string_view path) {
   const Found f = Locate(path, Kind::Text);
-  return ReadFileText(f.file);
+  return ReadText(*f.in, f.name);
 }
 
 std::vector<std::unique_ptr<Object>> Content::LoadScene(std::string_view path) {
   const Found f = Locate(path, Kind::Scene);
-  const std::string name = DisplayName(f.file);
+  const std::string& name = f.name;
   std::vector<std::unique_ptr<Object>> roots = BuildSceneObjects(f.json, name);
   if (keepBuilt_) builtFiles_[name] = BuiltFile{f.file, f.json};
   return roots;

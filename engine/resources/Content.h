@@ -32,6 +32,7 @@
 namespace engine {
 
 class FieldReader;
+class RegularFile;
 
 // A placeable object tree loaded from content. Its root belongs to no scene.
 class Template {
@@ -109,9 +110,11 @@ class Content : public Module {
  private:
   enum class Kind { Template, Material, Scene, Sprite, Sound, Text };
   struct Found {
-    std::filesystem::path file;
+    std::string file;  // to open
+    std::string name;  // for messages
     Kind kind;
-    nlohmann::json json;  // a JSON file's contents, read once to learn its kind
+    nlohmann::json json;              // a JSON file's contents, read once to learn its kind
+    std::unique_ptr<RegularFile> in;  // any other file, open
   };
   // What a file's build has spent of the limits.
   struct Budget {
@@ -119,8 +122,13 @@ class Content : public Module {
   };
   Found Locate(std::string_view path, Kind wanted) const;
   nlohmann::json ReadJson(const std::filesystem::path& file) const;
+  nlohmann::json ParseJson(const std::string& text, const std::string& name) const;
   std::string ReadFileText(const std::filesystem::path& file) const;
-  std::vector<std::uint8_t> ReadFileData(const std::filesystem::path& file) const;
+  // The whole of a file Locate opened; raises naming it when it cannot be read whole.
+  static std::string ReadText(RegularFile& in, const std::string& name);
+  static std::vector<std::uint8_t> ReadData(RegularFile& in, const std::string& name);
+  // A resource file's name for messages, as DisplayName gives it.
+  std::string NameOf(const std::string& file, std::size_t stem) const;
   // `depth`: the level the entry's object stands at, counting the templates that place it;
   // `height` is set to the levels of the tree built.
   std::unique_ptr<Object> Build(const nlohmann::json& entry, const std::string& file,
@@ -133,6 +141,10 @@ class Content : public Module {
   static const char* KindName(Kind k);
 
   std::filesystem::path root_;
+  std::string rootText_;  // root_ spelled out, ending in a slash: resource names are joined to it
+  // What DisplayName puts before a resource's own name, when the root's spelling allows working it
+  // out once; otherwise each name is worked out whole.
+  std::optional<std::string> namePrefix_;
   std::map<std::string, std::shared_ptr<Template>, std::less<>> templates_;
   std::map<std::string, std::shared_ptr<const Material>, std::less<>> materials_;
   std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites_;

@@ -19,7 +19,7 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 namespace fs = std::filesystem;
 
-ProcessResult RunGame(std::vector<std::string> args, ProcessOptions options = {}) {
+ProcessResult RunGame(std::vector<std::string> args, const ProcessOptions& options = {}) {
   args.insert(args.begin(), ROLLBRIDGE_EXE);
   return RunProcess(args, options);
 }
@@ -427,6 +427,33 @@ TEST(CommandLine, OnlyWhatARunUsesIsLoaded) {
     EXPECT_EQ(maps("libepoxy.so.0"), c.gl);
     EXPECT_FALSE(maps("libopenal.so.1"));  // a headless run plays no sound
   }
+}
+
+// The C++ runtime, stb, Bullet and Recast/Detour are linked into the executable, so that a start
+// spends nothing on mapping and binding them; Bullet and Recast/Detour only where their sources
+// could be built (the Makefile's configure falls back to Debian's shared libraries).
+TEST(CommandLine, AHeadlessRunMapsNoLibraryTheExecutableCarries) {
+  if (!ROLLBRIDGE_STATIC_RUNTIME)
+    GTEST_SKIP()
+        << "this build (the sanitizers') links Debian's shared C++ runtime, Bullet and Recast/Detour";
+  TempDir dir("carried");
+  ProcessOptions o;
+  o.setEnv["LD_DEBUG"] = "files";
+  const auto r = RunGame({"--headless", "--seconds", "0.1", "--data-dir", dir / "data"}, o);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto maps = [&](const std::string& prefix) {
+    return r.err.find("file=" + prefix) != std::string::npos;
+  };
+  ASSERT_TRUE(maps("libc.so.6")) << "the loader's list of files is missing: " << r.err;
+  for (const char* lib : {"libstdc++", "libgcc_s", "libstb"})
+    EXPECT_FALSE(maps(lib)) << lib;
+  if (!ROLLBRIDGE_STATIC_LIBRARIES)
+    GTEST_SKIP()
+        << "Bullet and Recast/Detour are Debian's shared libraries in this build (their sources could not "
+           "be built; build/<preset>/native-deps.cmake.log says why), so only the C++ runtime and stb "
+           "were checked";
+  for (const char* lib : {"libBullet", "libLinearMath", "libRecast", "libDetour"})
+    EXPECT_FALSE(maps(lib)) << lib;
 }
 
 TEST(CommandLine, AHeadlessRunTakesAScreenshot) {

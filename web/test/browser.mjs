@@ -47,13 +47,29 @@ export async function startBrowser(site, { width = 540, height = 960, scale = 1 
   };
 }
 
+// A tab that closed lets go of the saves' lock a moment later. A game opened before that would start
+// without saving and reload itself once the lock came free (in the middle of a test, on a slow
+// machine), so a game opens once no tab of its profile holds a lock, unless the test opens it beside
+// another on purpose (`beside: true`).
+async function waitForLocksFree(session, owner) {
+  const probe = await owner.newPage();
+  await probe.goto(new URL('site.json', session.url).href);
+  await probe.waitForFunction(
+    () => !navigator.locks || navigator.locks.query().then((s) => s.held.length === 0),
+    { polling: 50, timeout: 60000 });
+  await probe.close();
+}
+
 // Opens the page and gathers every console error and page error into `errors`.
 // `screen` may set the viewport (puppeteer's) and the safe-area insets (CSS pixels) first, name a
 // browser context of its own (a profile with its own IndexedDB), ask a game that drives itself to
 // run its steady frames ahead of real time (`ahead: true`, docs/web.md), and run a script of its
-// own in the page before the page's (`beforePage`).
+// own in the page before the page's (`beforePage`), or open it while another tab of the game is open
+// (`beside: true`).
 export async function openGame(session, query = '', errors = [], screen = {}) {
-  const page = await (screen.context || session.browser).newPage();
+  const owner = screen.context || session.browser;
+  if (!screen.beside) await waitForLocksFree(session, owner);
+  const page = await owner.newPage();
   if (screen.viewport) await page.setViewport(screen.viewport);
   if (screen.insets) {
     const cdp = await page.createCDPSession();

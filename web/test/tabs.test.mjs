@@ -19,7 +19,7 @@ test('one tab saves, a second plays from memory and takes over, from what was sa
 
   const first = await openGame(session, '', errors, { context });
   await waitForGame(first, 'first-frame');
-  const second = await openGame(session, '', errors, { context });
+  const second = await openGame(session, '', errors, { context, beside: true });
   await waitForGame(second, 'first-frame');
   assert.equal((await storage(first)).saving, true);
   assert.equal(await notice(first), '');

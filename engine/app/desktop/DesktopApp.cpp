@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -37,6 +39,29 @@ std::filesystem::path ExecutableFolder() {
 
 namespace {
 
+// The sanitizers' leak check runs as the process exits and must find the engine taken down.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool Sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+#else
+constexpr bool Sanitized = false;
+#endif
+
+// Everything is saved and written: what is still buffered for the terminal goes out, and the
+// process ends without running a destructor (the kernel takes back the memory and the lock).
+void LeaveNow(int code) {
+  if constexpr (Sanitized) return;
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
 constexpr double HeadlessFrame = 1.0 / 60.0;
 constexpr double HeadlessEpoch = 1767225600.0;  // 2026-01-01 00:00 UTC: headless dates never vary
 
@@ -45,6 +70,10 @@ constexpr double HeadlessEpoch = 1767225600.0;  // 2026-01-01 00:00 UTC: headles
 class Run {
  public:
   Run(const GameDescription& game, AppContext context) : game_(game), core_(game, std::move(context)) {}
+
+  // Whether the process may leave now without taking the engine down: a headless run without a GL
+  // context whose stores took every change (a store still holding one tries again as it closes).
+  bool MayLeave() const { return core_.options().headless && offscreen_ == nullptr && allSaved_; }
 
   int Execute() {
     const AppOptions& o = core_.options();
@@ -78,7 +107,9 @@ class Run {
     Loop();
     if (recorder_) recorder_->Finish(engine.time().unscaledTime);
     if (!o.screenshot.empty() && !screenshotTaken_) TakeScreenshot();
+    const std::size_t errorsBefore = engine.errors().total();
     SaveStorage();
+    allSaved_ = engine.errors().total() == errorsBefore;
     WriteReport();
     // An output asked for that is not there whole is a failed run, whatever else went well.
     if (screenshotFailed_ || reportFailed_) return 1;
@@ -185,6 +216,7 @@ class Run {
   bool screenshotTaken_ = false;
   bool screenshotFailed_ = false;
   bool reportFailed_ = false;
+  bool allSaved_ = false;
   AppCore core_;
   std::optional<Replay> replay_;
   std::unique_ptr<ReplayRecorder> recorder_;
@@ -238,7 +270,9 @@ int RunApp(int argc, char** argv, const GameDescription& game) {
 
   try {
     Run run(game, context);
-    return run.Execute();
+    const int code = run.Execute();
+    if (game.leaveWhenDone && run.MayLeave()) LeaveNow(code);
+    return code;
   } catch (const std::exception& e) {
     // Content that cannot load, a replay that cannot be read: say what, and stop cleanly.
     std::cerr << game.program << ": " << EscapeText(e.what()) << "\n";

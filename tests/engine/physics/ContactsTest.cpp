@@ -225,6 +225,47 @@ TEST_F(PhysicsTest, TagAndNameAreReadAtDelivery) {
   EXPECT_EQ(journal[1], "Spikes +trigger Probe:Untagged via Spikes");
 }
 
+// A part that stands still meets the grid's boxes it met in the step before, unless something
+// it depends on changed meanwhile: each change below must still be heard at the next step.
+struct StandingChange {
+  friend void PrintTo(const StandingChange& c, std::ostream* os) { *os << c.name; }
+  const char* name;
+  int triggers;  // the probe's count after the change
+};
+
+class StandingTest : public PhysicsTest, public ::testing::WithParamInterface<StandingChange> {};
+
+TEST_P(StandingTest, AStandingProbeHearsEveryChangeAroundIt) {
+  Object& probe = Make("Probe", Vec3(0));
+  auto& probeBox = Box(probe, Vec3(0.5f), true);
+  Body(probe, true);
+  Object& under = Make("Under", Vec3(0));
+  auto& underBox = Box(under, Vec3(1), true);
+  Box(Make("Next", Vec3(2, 0, 0)), Vec3(1), true);
+  Step(3);  // standing: the last two steps could answer from the first one's look-up
+  ASSERT_EQ(Of(probe).triggers, 1);
+  const std::string change = GetParam().name;
+  if (change == "PlacedOnIt") Box(Make("Placed", Vec3(0, 0.2f, 0)), Vec3(1), true);
+  if (change == "BoxUnderItDestroyed") scene.Destroy(under);
+  if (change == "BoxUnderItMovedAway") under.transform().SetPosition(Vec3(0, 0, 5));
+  if (change == "BoxUnderItTurnedOffTheAxes") under.transform().SetEulerAngles(Vec3(0, 30, 0));
+  if (change == "PairIgnored") world.IgnoreCollision(probeBox, underBox);
+  if (change == "ProbeGrownToTheNextBox") probeBox.SetSize(Vec3(3.5f, 0.5f, 0.5f));
+  if (change == "ProbeMovedOntoTheNextBox") probe.transform().SetPosition(Vec3(2, 0, 0));
+  Step(2);
+  EXPECT_EQ(Of(probe).triggers, GetParam().triggers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StandingTest,
+                         ::testing::Values(StandingChange{"PlacedOnIt", 2},
+                                           StandingChange{"BoxUnderItDestroyed", 0},
+                                           StandingChange{"BoxUnderItMovedAway", 0},
+                                           StandingChange{"BoxUnderItTurnedOffTheAxes", 1},
+                                           StandingChange{"PairIgnored", 0},
+                                           StandingChange{"ProbeGrownToTheNextBox", 2},
+                                           StandingChange{"ProbeMovedOntoTheNextBox", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct Parts {
   friend void PrintTo(const Parts& c, std::ostream* os) { *os << c.name; }
   const char* name;

@@ -225,7 +225,7 @@ TEST_F(ContentTest, MaterialsSpritesAndSounds) {
   clip.samples = {0, 1000, -1000, 32767, -32768};
   engine::WriteWav(root / "content/Sound/blip.wav", clip);
   auto sound = content->LoadSound("Sound/blip");
-  EXPECT_EQ(sound->samples, clip.samples);
+  EXPECT_EQ(sound->pcm(), clip.samples);
   EXPECT_EQ(sound->sampleRate, 22050);
   EXPECT_NEAR(sound->length(), 5.0f / 22050.0f, 1e-9);
 
@@ -260,6 +260,75 @@ TEST_F(ContentTest, BrokenImagesNameTheirFile) {
     FAIL() << "a cut-off image decodes";
   } catch (const engine::ContentError& e) {
     EXPECT_NE(std::string(e.what()).find("content/Canvas/cut.png"), std::string::npos) << e.what();
+  }
+}
+
+// A clip's header and chunks are checked when it loads, so a broken content folder is found at the
+// start; its samples are read from the file when they are first asked for (a headless run never
+// asks), and a file changed in between is refused then, naming it.
+TEST_F(ContentTest, ClipsAreCheckedAtLoadAndReadOnFirstUse) {
+  const auto wav = [](int format, int channels, int bits, const std::string& data, int dataSize) {
+    std::string w = "RIFF0000WAVEfmt ";
+    const auto u32 = [&](std::uint32_t v) {
+      for (int i = 0; i < 4; ++i)
+        w += static_cast<char>(v >> (8 * i));
+    };
+    const auto u16 = [&](std::uint16_t v) {
+      w += static_cast<char>(v);
+      w += static_cast<char>(v >> 8);
+    };
+    u32(16);
+    u16(static_cast<std::uint16_t>(format));
+    u16(static_cast<std::uint16_t>(channels));
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(static_cast<std::uint16_t>(bits));
+    w += "data";
+    u32(static_cast<std::uint32_t>(dataSize));
+    return w + data;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* problem;
+  } refused[] = {
+      {.name = "header", .bytes = "RIFF....WAVEjunk", .problem = "no fmt chunk"},
+      {.name = "short", .bytes = "RIFF", .problem = "no RIFF/WAVE header"},
+      {.name = "cut", .bytes = wav(1, 1, 8, "ab", 4000), .problem = "a chunk runs past the end of the file"},
+      {.name = "float", .bytes = wav(3, 1, 32, "abcd", 4), .problem = "only 8- and 16-bit PCM are supported"},
+      {.name = "surround", .bytes = wav(1, 6, 16, "ab", 2), .problem = "only mono and stereo are supported"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    Write(std::string("Sound/") + c.name + ".wav", c.bytes);
+    try {
+      content->LoadSound(std::string("Sound/") + c.name);
+      FAIL() << "a broken clip loads";
+    } catch (const engine::ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("content/Sound/") + c.name + ".wav: "),
+                std::string::npos)
+          << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+    }
+  }
+
+  // 8-bit samples, read when first asked for; the length is known from the header before that.
+  Write("Sound/eight.wav", wav(1, 1, 8, std::string("\x80\xff\x00\xc0", 4), 4));
+  const auto eight = content->LoadSound("Sound/eight");
+  EXPECT_NEAR(eight->length(), 4.0f / 8000.0f, 1e-9);
+  EXPECT_EQ(eight->pcm(), (std::vector<std::int16_t>{0, 127 << 8, -32768, 64 << 8}));
+
+  Write("Sound/later.wav", wav(1, 1, 16, "abcd", 4));
+  const auto later = content->LoadSound("Sound/later");
+  Write("Sound/later.wav", "RIFF");
+  try {
+    later->pcm();
+    FAIL() << "a clip whose file changed after it was loaded plays";
+  } catch (const engine::ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("content/Sound/later.wav: /: the file changed after it was loaded"),
+              std::string::npos)
+        << e.what();
   }
 }
 

@@ -45,19 +45,19 @@ TEST(AudioClips, EveryCataloguedClipIsAShortCleanDistinctSound) {
     }
     EXPECT_GE(clip->length(), minSeconds);
     EXPECT_LE(clip->length(), maxSeconds + 1e-3);
-    ASSERT_FALSE(clip->samples.empty());
+    ASSERT_FALSE(clip->pcm().empty());
 
     int peak = 0;
-    for (std::int16_t s : clip->samples)
+    for (std::int16_t s : clip->pcm())
       peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_GT(peak, 32767 / 4) << "too quiet";
     // Faded in and out: no step at either end, nor where a looping clip joins its start.
-    const int first = clip->samples.front(), last = clip->samples.back();
+    const int first = clip->pcm().front(), last = clip->pcm().back();
     EXPECT_LE(std::abs(first), 327);
     EXPECT_LE(std::abs(last), 327);
     EXPECT_LE(std::abs(last - first), 327);
 
-    const auto [it, fresh] = seen.emplace(clip->samples, path);
+    const auto [it, fresh] = seen.emplace(clip->pcm(), path);
     EXPECT_TRUE(fresh) << "the same sound as " << it->second;
   }
 }
