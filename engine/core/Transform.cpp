@@ -1,9 +1,7 @@
 #include "engine/core/Transform.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "engine/core/Object.h"
+#include "engine/math/SameBits.h"
 
 namespace engine {
 
@@ -14,18 +12,12 @@ Transform* Transform::parent() const {
 
 namespace {
 
+using engine::SameBits;
+
 // The same bits: writing them again changes nothing, so it need not dirty the branch below or
 // tell the physics world that the object moved. About a fifth of the writes of a run are such
 // (animation clips holding a pose, tweens at rest). Compared bit for bit, so that a zero of the
 // other sign is still written.
-bool SameBits(float a, float b) {
-  // memcpy rather than std::bit_cast: the browser build's library has no bit_cast yet.
-  std::uint32_t x = 0;
-  std::uint32_t y = 0;
-  std::memcpy(&x, &a, sizeof x);
-  std::memcpy(&y, &b, sizeof y);
-  return x == y;
-}
 bool SameBits(Vec3 a, Vec3 b) {
   return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
 }
