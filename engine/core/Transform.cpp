@@ -63,6 +63,7 @@ void Transform::MarkDirty() const {
   // its parent, which clears the parent's flag. Likewise a child's world scale is only known
   // once its parent's is. So the walk stops at the first node that is dirty with its scale unknown.
   if (dirty_ && !lossyScaleKnown_) return;
+  ++changes_;
   dirty_ = true;
   lossyScaleKnown_ = false;
   for (std::size_t i = 0; i < owner_.childCount(); ++i)

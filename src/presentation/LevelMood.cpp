@@ -95,32 +95,40 @@ void LevelMood::OnCreate() {
   settings.skyMaterial->SetColor(Color1(), skyBottomColor);
 }
 
-void LevelMood::Paint(engine::Object& object, std::size_t slot, const engine::Color& main) const {
-  painter_.PaintSlot(RendererOf(object), slot, {{ColorId, main}, {DimId, ShadeIt(main, 2)}});
+const engine::Color& LevelMood::DimOf(const engine::Color& main) const {
+  for (const auto& [m, dim] : dims_) {
+    if (m == main) return dim;
+  }
+  if (dims_.size() >= 16) dims_.clear();  // a palette edited while the game runs
+  return dims_.emplace_back(main, ShadeIt(main, 2)).second;
+}
+
+void LevelMood::Paint(engine::Object& object, std::size_t slots, const engine::Color& main) const {
+  engine::MeshRenderer& renderer = RendererOf(object);
+  const engine::Color dim = DimOf(main);
+  for (std::size_t i = 0; i < slots; ++i)
+    painter_.PaintSlot(renderer, i, {{ColorId, main}, {DimId, dim}});
 }
 
 void LevelMood::SetRoll(engine::Object& roll) const {
-  painter_.PaintSlot(
-      RendererOf(roll), 0,
-      {{ColorId, platformLine}, {DimId, ShadeIt(platformLine, 2)}, {OutlineId, ShadeIt(platformLine, 2)}});
+  const engine::Color dim = DimOf(platformLine);
+  painter_.PaintSlot(RendererOf(roll), 0, {{ColorId, platformLine}, {DimId, dim}, {OutlineId, dim}});
 }
 
 void LevelMood::SetStaticWall(engine::Object& wall, int /*sectorNo: every sector looks alike*/) const {
-  engine::Object& body = FirstChild(wall);
-  for (std::size_t i = 0; i < 3; ++i)
-    Paint(body, i, platformMiddle);
+  Paint(FirstChild(wall), 3, platformMiddle);
 }
 
 void LevelMood::SetCollectibleWall(engine::Object& wall) const {
-  Paint(wall, 0, platformLine);
+  Paint(wall, 1, platformLine);
 }
 
 void LevelMood::SetGround(engine::Object& groundTile) const {
-  Paint(groundTile, 0, platformBottom);
+  Paint(groundTile, 1, platformBottom);
 }
 
 void LevelMood::SetConsumableWall(engine::Object& wall) const {
-  Paint(FirstChild(wall), 0, platformBottom);
+  Paint(FirstChild(wall), 1, platformBottom);
 }
 
 }  // namespace Entities

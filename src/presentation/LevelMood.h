@@ -5,6 +5,9 @@
 // builder colours the roll, ground tiles and walls through the setters, each in a main colour and
 // a dim colour at half brightness.
 
+#include <utility>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/render/MaterialPainter.h"
@@ -50,11 +53,15 @@ class LevelMood : public engine::Component {
   static engine::Color ShadeIt(const engine::Color& colorH, float sPower);
 
  private:
-  // Colours material `slot` of the object's renderer in `main` and its dim colour.
-  void Paint(engine::Object& object, std::size_t slot, const engine::Color& main) const;
+  // Colours the first `slots` materials of the object's renderer in `main` and its dim colour.
+  void Paint(engine::Object& object, std::size_t slots, const engine::Color& main) const;
+  // ShadeIt(main, 2), worked out once for each colour of the palette.
+  const engine::Color& DimOf(const engine::Color& main) const;
 
-  // Every cell of a kind is painted alike: they share the painted materials the setters keep here.
+  // Every cell of a kind is painted alike: they share the painted materials the setters keep here,
+  // and the dim colours.
   mutable engine::MaterialPainter painter_;
+  mutable std::vector<std::pair<engine::Color, engine::Color>> dims_;
   // NOLINTBEGIN(readability-identifier-naming): the data model's names.
   engine::Color moodMain{0, 0, 0, 0};
   bool autoColorize = true;
