@@ -300,7 +300,8 @@ const std::vector<std::int16_t>& SoundClip::pcm() const {
 
 void WriteWav(const std::filesystem::path& path, const SoundClip& clip) {
   std::vector<std::uint8_t> out;
-  const std::uint32_t dataSize = static_cast<std::uint32_t>(clip.samples.size() * 2);
+  const std::vector<std::int16_t>& samples = clip.pcm();  // a clip loaded from content, too
+  const std::uint32_t dataSize = static_cast<std::uint32_t>(samples.size() * 2);
   out.insert(out.end(), {'R', 'I', 'F', 'F'});
   PutU32(out, 36 + dataSize);
   out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
@@ -313,7 +314,7 @@ void WriteWav(const std::filesystem::path& path, const SoundClip& clip) {
   PutU16(out, 16);
   out.insert(out.end(), {'d', 'a', 't', 'a'});
   PutU32(out, dataSize);
-  for (std::int16_t s : clip.samples)
+  for (std::int16_t s : samples)
     PutU16(out, static_cast<std::uint16_t>(s));
   std::filesystem::create_directories(path.parent_path());
   std::ofstream f(path, std::ios::binary);

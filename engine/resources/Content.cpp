@@ -1,7 +1,5 @@
 #include "engine/resources/Content.h"
 
-#include <cstring>
-
 #include <algorithm>
 #include <new>
 
