@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <map>
 
 #include "engine/core/Errors.h"
 
@@ -286,14 +285,28 @@ const std::vector<std::string>& Mesh::PrimitiveNames() {
   return names;
 }
 
+namespace {
+
+// A primitive built on its first use, once, whatever thread asks: each lambda is a type of its
+// own, so each has its own mesh. Never destroyed, like the table it replaced: meshes may still be
+// referred to while the program's statics go.
+template <class Make>
+const std::shared_ptr<const Mesh>& BuiltOnce(Make make) {
+  static const auto* mesh = new std::shared_ptr<const Mesh>(make());
+  return *mesh;
+}
+
+}  // namespace
+
 std::shared_ptr<const Mesh> Mesh::Primitive(std::string_view name) {
-  static const auto* meshes = new std::map<std::string, std::shared_ptr<const Mesh>, std::less<>>{
-      {"Cube", MakeCube()},         {"Quad", MakeQuad()},
-      {"Plane", MakePlane()},       {"Sphere", MakeRoundBody("Sphere", 0.0f)},
-      {"Cylinder", MakeCylinder()}, {"Capsule", MakeRoundBody("Capsule", 0.5f)},
-  };
-  auto it = meshes->find(name);
-  return it == meshes->end() ? nullptr : it->second;
+  // Built when first asked for: a start that places only cubes builds no sphere.
+  if (name == "Cube") return BuiltOnce([] { return MakeCube(); });
+  if (name == "Quad") return BuiltOnce([] { return MakeQuad(); });
+  if (name == "Plane") return BuiltOnce([] { return MakePlane(); });
+  if (name == "Sphere") return BuiltOnce([] { return MakeRoundBody("Sphere", 0.0f); });
+  if (name == "Cylinder") return BuiltOnce([] { return MakeCylinder(); });
+  if (name == "Capsule") return BuiltOnce([] { return MakeRoundBody("Capsule", 0.5f); });
+  return nullptr;
 }
 
 }  // namespace engine
