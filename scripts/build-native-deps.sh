@@ -46,6 +46,7 @@ else
 fi
 deps_root="$cache_root/native/$compiler-$(uname -m)"
 deps_cmake=(cmake)
+deps_kind="as a static library"
 deps_exact=1
 deps_lock
 

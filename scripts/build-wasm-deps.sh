@@ -22,6 +22,7 @@ fi
 wasm_root="$cache_root/wasm/emscripten-$em_version"
 deps_root="$wasm_root"
 deps_cmake=(emcmake cmake -DCMAKE_BUILD_TYPE=Release)
+deps_kind="for wasm"
 deps_lock
 
 bullet_version="$(source_version libbullet-dev)"

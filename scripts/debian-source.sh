@@ -6,6 +6,7 @@
 #   who          the name its messages start with
 #   deps_root    the cache folder its entries live in (keyed by its compiler)
 #   deps_cmake   the command that configures (an array: (cmake) or (emcmake cmake))
+#   deps_kind    what it builds, for its messages ("for wasm")
 # and calls deps_lock once before building.
 #
 # A finished entry is never rebuilt (one that must equal the installed package's build: while its
@@ -140,7 +141,7 @@ build_cmake() {
     echo "$dest"
     return
   fi
-  echo "$who: building $name $version (once; cached in $dest)" >&2
+  echo "$who: building $name $version $deps_kind (once; cached in $dest)" >&2
   local work fetched src built
   work="$(mktemp -d "$deps_root/.build-$name-XXXXXX")"
   fetched="$(fetch_source "$package" "$version" "$work/src" "${deps_exact:-}")" || exit 1

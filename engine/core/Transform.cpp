@@ -1,9 +1,7 @@
 #include "engine/core/Transform.h"
 
-#include <bit>
-#include <cstdint>
-
 #include "engine/core/Object.h"
+#include "engine/math/SameBits.h"
 
 namespace engine {
 
@@ -14,13 +12,12 @@ Transform* Transform::parent() const {
 
 namespace {
 
+using engine::SameBits;
+
 // The same bits: writing them again changes nothing, so it need not dirty the branch below or
 // tell the physics world that the object moved. About a fifth of the writes of a run are such
 // (animation clips holding a pose, tweens at rest). Compared bit for bit, so that a zero of the
 // other sign is still written.
-bool SameBits(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
 bool SameBits(Vec3 a, Vec3 b) {
   return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
 }
@@ -66,6 +63,7 @@ void Transform::MarkDirty() const {
   // its parent, which clears the parent's flag. Likewise a child's world scale is only known
   // once its parent's is. So the walk stops at the first node that is dirty with its scale unknown.
   if (dirty_ && !lossyScaleKnown_) return;
+  ++changes_;
   dirty_ = true;
   lossyScaleKnown_ = false;
   for (std::size_t i = 0; i < owner_.childCount(); ++i)

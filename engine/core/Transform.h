@@ -3,6 +3,8 @@
 // Position, rotation and scale of an object, local to its parent, with the world values derived
 // and cached until something above changes.
 
+#include <cstdint>
+
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -49,6 +51,10 @@ class Transform {
   // Called when the parent changes: the world values must be derived again.
   void ParentChanged() { Changed(); }
 
+  // Counts the times its world values went out of date (a change here or above). A reader that
+  // saw the world pose and finds the count unchanged knows the pose is still the one it saw.
+  std::uint32_t changes() const { return changes_; }
+
  private:
   void Changed();
   void MarkDirty() const;
@@ -68,6 +74,7 @@ class Transform {
   mutable bool dirty_ = true;
   mutable bool inverseKnown_ = false;
   mutable bool lossyScaleKnown_ = false;
+  mutable std::uint32_t changes_ = 0;
 };
 
 }  // namespace engine

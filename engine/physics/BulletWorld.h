@@ -84,9 +84,20 @@ class World : public btDiscreteDynamicsWorld {
   }
 
  protected:
+  // A kinematic body's velocity, measured from how far it moved since the last step, serves the
+  // solver and the dynamic bodies it meets alone (no body sleeps here). Without a dynamic body only
+  // the pose it is measured from is kept, so the first step with one measures the same motion.
   void saveKinematicState(btScalar dt) override {
+    bool dynamic = false;
+    for (const auto& b : impl_.bodies)
+      dynamic = dynamic || (b->inWorld && !b->kinematic);
     for (const auto& b : impl_.bodies) {
-      if (b->inWorld && b->kinematic) b->rigid->saveKinematicState(dt);
+      if (!b->inWorld || !b->kinematic) continue;
+      if (dynamic) {
+        b->rigid->saveKinematicState(dt);
+      } else if (dt != btScalar(0)) {
+        b->rigid->setInterpolationWorldTransform(b->rigid->getWorldTransform());
+      }
     }
   }
 

@@ -80,6 +80,9 @@ struct ColliderState {
   btVector3 gridExtents{0, 0, 0};
   std::uint32_t gridSeen = 0;                            // the last grid query that met it
   btTransform boundedPose = btTransform::getIdentity();  // a body's trigger: as for BodyState
+  // A body's trigger: its transform's change count and Impl::shapesChanged when it was last posed.
+  std::uint32_t posedChanges = 0;
+  std::uint64_t posedShapes = ~std::uint64_t{0};
   // A body's part: the grid boxes it touched in its last look-up, and what that answer stood on
   // (its pose and shape, Impl::gridChanges and Impl::shapesChanged then).
   std::vector<const ColliderState*> gridTouched;

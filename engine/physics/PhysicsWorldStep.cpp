@@ -188,8 +188,15 @@ void PhysicsWorld::Impl::PushBodies(float dt) {
     }
     b.hasMovePosition = false;
     b.hasMoveRotation = false;
-    for (ColliderState* tr : b.triggers)
+    // A trigger whose transform has not changed since it was posed (nor its collider's shape or
+    // centre) stands where it stood: a third of the character's steps stand still.
+    for (ColliderState* tr : b.triggers) {
+      const Transform& tt = tr->collider->transform();
+      if (tr->posedShapes == shapesChanged && tr->posedChanges == tt.changes()) continue;
       tr->object->setWorldTransform(ColliderTransform(*tr->collider));
+      tr->posedChanges = tt.changes();
+      tr->posedShapes = shapesChanged;
+    }
   }
 }
 

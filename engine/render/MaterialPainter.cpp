@@ -1,19 +1,13 @@
 #include "engine/render/MaterialPainter.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 
+#include "engine/math/SameBits.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {
 
 namespace {
-
-// Colours compare by their bits, so that a colour that equals nothing (NaN) still finds its variant.
-bool SameBits(float a, float b) {
-  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
 
 bool SameColors(const std::vector<MaterialPainter::Paint>& kept,
                 std::initializer_list<MaterialPainter::Paint> colors) {

@@ -57,7 +57,46 @@ Sprite DeferredPng(std::vector<std::uint8_t> bytes, const std::string& file) {
   return s;
 }
 
+Sprite DeferredPng(RegularFile& in, const std::string& path, const std::string& file) {
+  if (!in.open()) throw ContentError(file, "", in.problem());
+  // An image's header and size come first: a PNG's within its first 33 bytes.
+  constexpr std::uint64_t HeadBytes = 1024;
+  const std::uint64_t size = in.size();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(size, HeadBytes)));
+  const auto readFailed = [&] {
+    return ContentError(file, "", in.open() ? "the file changed while it was read" : in.problem());
+  };
+  if (!in.ReadAt(0, reinterpret_cast<char*>(bytes.data()), bytes.size())) throw readFailed();
+  int w = 0, h = 0, n = 0;
+  if (size > HeadBytes &&
+      stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) != 0 && w > 0 &&
+      h > 0) {
+    Sprite s;
+    s.width = w;
+    s.height = h;
+    s.file = file;
+    s.pending = Sprite::Pending{.path = path, .fileSize = size};
+    return s;
+  }
+  if (size > HeadBytes) {
+    bytes.resize(static_cast<std::size_t>(size));
+    if (!in.ReadAt(0, reinterpret_cast<char*>(bytes.data()), bytes.size())) throw readFailed();
+  }
+  return DeferredPng(std::move(bytes), file);
+}
+
 const std::vector<std::uint8_t>& Sprite::pixels() const {
+  if (pending) {
+    RegularFile in(pending->path.c_str(), pending->fileSize);
+    if (in.status() == RegularFile::Status::TooLarge || (in.open() && in.size() != pending->fileSize))
+      throw ContentError(file, "", "the file changed after it was loaded");
+    if (!in.open()) throw ContentError(file, "", in.problem());
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pending->fileSize));
+    if (!in.ReadAt(0, reinterpret_cast<char*>(bytes.data()), bytes.size()))
+      throw ContentError(file, "", in.open() ? "the file changed after it was loaded" : in.problem());
+    png = std::move(bytes);
+    pending.reset();
+  }
   if (!png.empty()) {
     Sprite decoded = DecodePng(png, file);
     if (decoded.width != width || decoded.height != height)

@@ -24,6 +24,14 @@ struct Sprite {
 
   mutable std::vector<std::uint8_t> png;  // the encoded image while it is not decoded yet
   std::string file;                       // where it came from, for messages
+
+  // A sprite whose header was read from its file at load, and whose image is read from there when
+  // its pixels are first asked for.
+  struct Pending {
+    std::string path;
+    std::uint64_t fileSize = 0;
+  };
+  mutable std::optional<Pending> pending;
 };
 
 struct SoundClip {
@@ -59,6 +67,9 @@ struct SoundClip {
 Sprite DecodePng(const std::vector<std::uint8_t>& bytes, const std::string& file);
 // Checks the PNG's header and takes its size; the pixels are decoded on first use.
 Sprite DeferredPng(std::vector<std::uint8_t> bytes, const std::string& file);
+// The same for a file, open as `in`: only its first bytes are read now (a small file, or one whose
+// first bytes do not give the size, whole), the rest from `path` when the pixels are first asked for.
+Sprite DeferredPng(RegularFile& in, const std::string& path, const std::string& file);
 SoundClip DecodeWav(const std::vector<std::uint8_t>& bytes, const std::string& file);
 // Checks a WAV file's header and chunks and takes its format, reading only those; the samples are
 // read from `path` on first use. `in` is the file open, `file` names it in messages.

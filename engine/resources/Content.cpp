@@ -9,6 +9,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/RegularFile.h"
 #include "engine/resources/Assets.h"
+#include "engine/resources/ContentJson.h"
 #include "engine/resources/FieldReader.h"
 
 namespace engine {
@@ -107,17 +108,9 @@ std::string Content::ReadText(RegularFile& in, const std::string& name) {
   return text;
 }
 
-std::vector<std::uint8_t> Content::ReadData(RegularFile& in, const std::string& name) {
-  // Straight into the buffer kept: file bytes are a good part of what a start copies.
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(in.size()));
-  if (!in.ReadAt(0, reinterpret_cast<char*>(data.data()), data.size()))
-    throw ContentError(name, "", in.open() ? "cannot be read whole" : in.problem());
-  return data;
-}
-
 nlohmann::json Content::ParseJson(const std::string& text, const std::string& name) const {
   try {
-    return nlohmann::json::parse(text);
+    return ParseContentJson(text);
   } catch (const nlohmann::json::parse_error& e) {
     throw ContentError(name, "", "invalid JSON: " + ShortenMessage(e.what()));
   }
@@ -360,7 +353,7 @@ std::shared_ptr<const Material> Content::LoadMaterial(std::string_view path) {
 std::shared_ptr<const Sprite> Content::LoadSprite(std::string_view path) {
   if (auto it = sprites_.find(path); it != sprites_.end()) return it->second;
   const Found f = Locate(path, Kind::Sprite);
-  auto s = std::make_shared<Sprite>(DeferredPng(ReadData(*f.in, f.name), f.name));
+  auto s = std::make_shared<Sprite>(DeferredPng(*f.in, f.file, f.name));
   s->name = std::string(path);
   sprites_.emplace(std::string(path), s);
   return s;

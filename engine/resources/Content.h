@@ -126,7 +126,6 @@ class Content : public Module {
   std::string ReadFileText(const std::filesystem::path& file) const;
   // The whole of a file Locate opened; raises naming it when it cannot be read whole.
   static std::string ReadText(RegularFile& in, const std::string& name);
-  static std::vector<std::uint8_t> ReadData(RegularFile& in, const std::string& name);
   // A resource file's name for messages, as DisplayName gives it.
   std::string NameOf(const std::string& file, std::size_t stem) const;
   // `depth`: the level the entry's object stands at, counting the templates that place it;

@@ -1,5 +1,6 @@
 #include "engine/resources/FieldReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -41,6 +42,7 @@ FieldReader::FieldReader(const nlohmann::json& object, std::string file, std::st
     : object_(object), file_(std::move(file)), path_(std::move(path)), content_(content) {
   if (!object_.is_object())
     throw ContentError(file_, path_, std::string("expected an object, found ") + KindOf(object_));
+  read_.reserve(object_.size());
 }
 
 bool FieldReader::Has(std::string_view key) const {
@@ -55,9 +57,16 @@ void FieldReader::Fail(std::string_view key, const std::string& problem) const {
   throw ContentError(file_, PathOf(key), problem);
 }
 
+const nlohmann::json* FieldReader::Lookup(std::string_view key) {
+  const auto it = object_.find(key);
+  if (it == object_.end()) return nullptr;
+  read_.push_back(&it.key());
+  return &*it;
+}
+
 const nlohmann::json& FieldReader::Field(std::string_view key) {
-  read_.emplace(key);
-  return object_.at(std::string(key));
+  if (const nlohmann::json* v = Lookup(key)) return *v;
+  return object_.at(std::string(key));  // raises as before
 }
 
 float FieldReader::NumberAt(const nlohmann::json& v, std::string_view key, const char* what) const {
@@ -76,9 +85,10 @@ void FieldReader::CheckRange(std::string_view key, double value, const FieldRang
 }
 
 float FieldReader::GetFloat(std::string_view key, float fallback, const FieldRange& range) {
-  if (!Has(key)) return fallback;
-  const float v = GetFloat(key, fallback);
-  CheckRange(key, Field(key).get<double>(), range);  // as written, not as rounded to a float
+  const nlohmann::json* found = Lookup(key);
+  if (found == nullptr) return fallback;
+  const float v = NumberAt(*found, key, "a number");
+  CheckRange(key, found->get<double>(), range);  // as written, not as rounded to a float
   return v;
 }
 
@@ -90,21 +100,25 @@ int FieldReader::GetInt(std::string_view key, int fallback, const FieldRange& ra
 }
 
 Vec3 FieldReader::GetVec3(std::string_view key, Vec3 fallback, const FieldRange& range) {
-  if (!Has(key)) return fallback;
-  const Vec3 v = GetVec3(key, fallback);
-  for (const auto& e : Field(key))
+  const nlohmann::json* found = Lookup(key);
+  if (found == nullptr) return fallback;
+  float f[3];
+  if (NumbersIn(*found, key, f, 3) != 3) Fail(key, "expected [x, y, z]");
+  for (const auto& e : *found)
     CheckRange(key, e.get<double>(), range);
-  return v;
+  return {f[0], f[1], f[2]};
 }
 
 float FieldReader::GetFloat(std::string_view key, float fallback) {
-  if (!Has(key)) return fallback;
-  return NumberAt(Field(key), key, "a number");
+  const nlohmann::json* found = Lookup(key);
+  if (found == nullptr) return fallback;
+  return NumberAt(*found, key, "a number");
 }
 
 int FieldReader::GetInt(std::string_view key, int fallback) {
-  if (!Has(key)) return fallback;
-  const auto& v = Field(key);
+  const nlohmann::json* found = Lookup(key);
+  if (found == nullptr) return fallback;
+  const auto& v = *found;
   if (!v.is_number_integer()) Fail(key, std::string("expected a whole number, found ") + KindOf(v));
   const auto n = v.get<long long>();
   if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
@@ -113,54 +127,74 @@ int FieldReader::GetInt(std::string_view key, int fallback) {
 }
 
 bool FieldReader::GetBool(std::string_view key, bool fallback) {
-  if (!Has(key)) return fallback;
-  const auto& v = Field(key);
+  const nlohmann::json* found = Lookup(key);
+  if (found == nullptr) return fallback;
+  const auto& v = *found;
   if (!v.is_boolean()) Fail(key, std::string("expected true or false, found ") + KindOf(v));
   return v.get<bool>();
 }
 
 std::string FieldReader::GetString(std::string_view key, std::string fallback) {
-  if (!Has(key)) return fallback;
-  const auto& v = Field(key);
+  const nlohmann::json* found = Lookup(key);
+  if (found == nullptr) return fallback;
+  const auto& v = *found;
   if (!v.is_string()) Fail(key, std::string("expected a string, found ") + KindOf(v));
   return v.get<std::string>();
 }
 
 std::vector<float> FieldReader::GetFloats(std::string_view key) {
   std::vector<float> out;
-  if (!Has(key)) return out;
-  const auto& v = Field(key);
+  const nlohmann::json* found = Lookup(key);
+  if (found == nullptr) return out;
+  const auto& v = *found;
   if (!v.is_array()) Fail(key, std::string("expected an array of numbers, found ") + KindOf(v));
   for (const auto& e : v)
     out.push_back(NumberAt(e, key, "an array of numbers"));
   return out;
 }
 
+std::size_t FieldReader::NumbersIn(const nlohmann::json& v, std::string_view key, float* out,
+                                   std::size_t capacity) const {
+  if (!v.is_array()) Fail(key, std::string("expected an array of numbers, found ") + KindOf(v));
+  std::size_t n = 0;
+  for (const auto& e : v) {
+    const float f = NumberAt(e, key, "an array of numbers");
+    if (n < capacity) out[n] = f;
+    ++n;
+  }
+  return n;
+}
+
 Vec2 FieldReader::GetVec2(std::string_view key, Vec2 fallback) {
-  if (!Has(key)) return fallback;
-  const auto f = GetFloats(key);
-  if (f.size() != 2) Fail(key, "expected [x, y]");
+  const nlohmann::json* found = Lookup(key);
+  if (found == nullptr) return fallback;
+  float f[2];
+  if (NumbersIn(*found, key, f, 2) != 2) Fail(key, "expected [x, y]");
   return {f[0], f[1]};
 }
 
 Vec3 FieldReader::GetVec3(std::string_view key, Vec3 fallback) {
-  if (!Has(key)) return fallback;
-  const auto f = GetFloats(key);
-  if (f.size() != 3) Fail(key, "expected [x, y, z]");
+  const nlohmann::json* found = Lookup(key);
+  if (found == nullptr) return fallback;
+  float f[3];
+  if (NumbersIn(*found, key, f, 3) != 3) Fail(key, "expected [x, y, z]");
   return {f[0], f[1], f[2]};
 }
 
 Color FieldReader::GetColor(std::string_view key, Color fallback) {
-  if (!Has(key)) return fallback;
-  const auto f = GetFloats(key);
-  if (f.size() != 3 && f.size() != 4) Fail(key, "expected [r, g, b] or [r, g, b, a]");
-  return {f[0], f[1], f[2], f.size() == 4 ? f[3] : 1.0f};
+  const nlohmann::json* found = Lookup(key);
+  if (found == nullptr) return fallback;
+  float f[4];
+  const std::size_t n = NumbersIn(*found, key, f, 4);
+  if (n != 3 && n != 4) Fail(key, "expected [r, g, b] or [r, g, b, a]");
+  return {f[0], f[1], f[2], n == 4 ? f[3] : 1.0f};
 }
 
 std::vector<std::string> FieldReader::GetStrings(std::string_view key) {
   std::vector<std::string> out;
-  if (!Has(key)) return out;
-  const auto& v = Field(key);
+  const nlohmann::json* found = Lookup(key);
+  if (found == nullptr) return out;
+  const auto& v = *found;
   if (!v.is_array()) Fail(key, std::string("expected an array of strings, found ") + KindOf(v));
   for (const auto& e : v) {
     if (!e.is_string()) Fail(key, "expected an array of strings");
@@ -228,23 +262,28 @@ FieldReader FieldReader::GetObject(std::string_view key) {
 
 std::vector<FieldReader> FieldReader::GetObjects(std::string_view key) {
   std::vector<FieldReader> out;
-  if (!Has(key)) return out;
-  const auto& v = Field(key);
+  const nlohmann::json* found = Lookup(key);
+  if (found == nullptr) return out;
+  const auto& v = *found;
   if (!v.is_array()) Fail(key, std::string("expected an array of objects, found ") + KindOf(v));
+  out.reserve(v.size());
+  const std::string prefix = PathOf(key) + "/";
   for (std::size_t i = 0; i < v.size(); ++i)
-    out.emplace_back(v[i], file_, PathOf(key) + "/" + std::to_string(i), content_);
+    out.emplace_back(v[i], file_, prefix + std::to_string(i), content_);
   return out;
 }
 
 const nlohmann::json* FieldReader::GetRaw(std::string_view key) {
-  if (!Has(key)) return nullptr;
-  return &Field(key);
+  return Lookup(key);
 }
 
 void FieldReader::RefuseUnread(std::initializer_list<std::string_view> ignored) const {
+  // Sorted once, so that an object of thousands of fields is checked in n log n.
+  std::vector<const std::string*> read = read_;
+  std::sort(read.begin(), read.end(), std::less<>());
   for (auto it = object_.begin(); it != object_.end(); ++it) {
     const std::string& k = it.key();
-    if (read_.count(k)) continue;
+    if (std::binary_search(read.begin(), read.end(), &k, std::less<>())) continue;
     bool skip = false;
     for (auto i : ignored)
       skip |= (i == k);

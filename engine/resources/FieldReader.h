@@ -6,7 +6,6 @@
 
 #include <initializer_list>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -113,8 +112,14 @@ class FieldReader {
   Content* content() const { return content_; }
 
  private:
+  // The field, marked as read; nullptr when absent.
+  const nlohmann::json* Lookup(std::string_view key);
   const nlohmann::json& Field(std::string_view key);
   std::string PathOf(std::string_view key) const;
+  // The numbers of an array field's value, checked as GetFloats checks them; the first `capacity`
+  // go to `out`. Returns how many the array holds.
+  std::size_t NumbersIn(const nlohmann::json& v, std::string_view key, float* out,
+                        std::size_t capacity) const;
   float NumberAt(const nlohmann::json& v, std::string_view key, const char* what) const;
   void CheckRange(std::string_view key, double value, const FieldRange& range) const;
 
@@ -122,7 +127,9 @@ class FieldReader {
   std::string file_;
   std::string path_;
   Content* content_;
-  std::set<std::string, std::less<>> read_;
+  // The keys asked for, as the object holds them (its keys stay where they are while it lives):
+  // no string is copied for a field read, and checking for unread ones compares addresses.
+  std::vector<const std::string*> read_;
 };
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "roll/SpiralNew.h"
 
-#include <memory>
-
 #include "engine/core/ComponentType.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Errors.h"
@@ -64,42 +62,44 @@ void SpiralNew::UpdateSpiralSize(bool add) {
   const engine::Handle<engine::ScaleModifier> scaleHandle(&scale);
   const engine::Handle<engine::BendModifier> bendHandle(&bend);
 
+  // Each setter writes the modifier itself and holds nothing but a handle: a closure that small is
+  // kept inside the tween's std::function, where a shared value and a second closure for the
+  // update cost two allocations per tween and a copy of the closure at every step.
   const float s0 = scale.scale().z;
   const float s1 = add ? s0 + ScaleStep : s0 - ScaleStep;
-  auto stretch = std::make_shared<float>(s0);
-  tweens.Float(s0, s1, StepDuration, [stretch](float v) { *stretch = v; })
+  tweens
+      .Float(s0, s1, StepDuration,
+             [scaleHandle](float v) {
+               if (engine::ScaleModifier* m = scaleHandle.Get()) {
+                 engine::Vec3 scaled = m->scale();
+                 scaled.z = v;
+                 m->SetScale(scaled);
+               }
+             })
       .SetEase(engine::Ease::Linear)
       .SetId("asd1")
-      .SetTarget(scale)
-      .OnUpdate([stretch, scaleHandle] {
-        if (engine::ScaleModifier* m = scaleHandle.Get()) {
-          engine::Vec3 v = m->scale();
-          v.z = *stretch;
-          m->SetScale(v);
-        }
-      });
+      .SetTarget(scale);
 
   const float r0 = bend.radius();
-  auto radius = std::make_shared<float>(r0);
-  tweens.Float(r0, add ? r0 - RadiusStep : r0 + RadiusStep, StepDuration, [radius](float v) { *radius = v; })
+  tweens
+      .Float(r0, add ? r0 - RadiusStep : r0 + RadiusStep, StepDuration,
+             [bendHandle](float v) {
+               if (engine::BendModifier* m = bendHandle.Get()) m->SetRadius(v);
+             })
       .SetEase(engine::Ease::Linear)
       .SetId("asd2")
-      .SetTarget(bend)
-      .OnUpdate([radius, bendHandle] {
-        if (engine::BendModifier* m = bendHandle.Get()) m->SetRadius(*radius);
-      });
+      .SetTarget(bend);
 
   const float g0 = bend.gizmoRotation().x;
-  auto tilt = std::make_shared<float>(g0);
   tweens
       .Float(g0, engine::Clamp(s1 * TiltPerScale, TiltMin, TiltMax), StepDuration,
-             [tilt](float v) { *tilt = v; })
+             [bendHandle](float v) {
+               if (engine::BendModifier* m = bendHandle.Get())
+                 m->SetGizmoRotation(engine::Vec3(v, 0.0f, 0.0f));
+             })
       .SetEase(engine::Ease::Linear)
       .SetId("asd3")
-      .SetTarget(bend)
-      .OnUpdate([tilt, bendHandle] {
-        if (engine::BendModifier* m = bendHandle.Get()) m->SetGizmoRotation(engine::Vec3(*tilt, 0.0f, 0.0f));
-      });
+      .SetTarget(bend);
 }
 
 void RegisterSpiralNew() {

@@ -252,6 +252,7 @@ TEST_P(StandingTest, AStandingProbeHearsEveryChangeAroundIt) {
   if (change == "PairIgnored") world.IgnoreCollision(probeBox, underBox);
   if (change == "ProbeGrownToTheNextBox") probeBox.SetSize(Vec3(3.5f, 0.5f, 0.5f));
   if (change == "ProbeMovedOntoTheNextBox") probe.transform().SetPosition(Vec3(2, 0, 0));
+  if (change == "ProbeCentreMovedOffBoth") probeBox.SetCenter(Vec3(0, 0, 5));
   Step(2);
   EXPECT_EQ(Of(probe).triggers, GetParam().triggers);
 }
@@ -263,7 +264,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, StandingTest,
                                            StandingChange{"BoxUnderItTurnedOffTheAxes", 1},
                                            StandingChange{"PairIgnored", 0},
                                            StandingChange{"ProbeGrownToTheNextBox", 2},
-                                           StandingChange{"ProbeMovedOntoTheNextBox", 1}),
+                                           StandingChange{"ProbeMovedOntoTheNextBox", 1},
+                                           StandingChange{"ProbeCentreMovedOffBoth", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct Parts {

@@ -38,6 +38,24 @@ TEST_F(PhysicsTest, AKinematicBodyIsPushedByNothing) {
   EXPECT_EQ(Of(crate).collisionBegins, 1);
 }
 
+// A kinematic body's push is measured over the last step alone, also when it has been moving for
+// a while with no dynamic body about.
+TEST_F(PhysicsTest, ACrateMetLateIsPushedAtTheKinematicBodysSpeed) {
+  Object& paddle = Make("Paddle", Vec3(0));
+  Box(paddle, Vec3(1));
+  Body(paddle, true).SetVelocity(Vec3(2, 0, 0));
+  Step(50);  // a second alone: two units
+  ASSERT_NEAR(paddle.transform().position().x, 2.0f, 1e-3f);
+  Object& crate = Make("Crate", Vec3(3.0f, 0, 0));
+  Box(crate, Vec3(1));
+  RigidBody& crateBody = Body(crate, false);
+  Step(10);
+  EXPECT_GT(crateBody.velocity().x, 1.0f);  // pushed ahead
+  EXPECT_LT(crateBody.velocity().x, 4.5f);  // at about the paddle's speed, not flung
+  EXPECT_GT(crate.transform().position().x, 3.2f);
+  EXPECT_LT(crate.transform().position().x, 4.0f);
+}
+
 struct Push {
   friend void PrintTo(const Push& c, std::ostream* os) { *os << c.name; }
   const char* name;

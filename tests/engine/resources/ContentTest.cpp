@@ -332,6 +332,40 @@ TEST_F(ContentTest, ClipsAreCheckedAtLoadAndReadOnFirstUse) {
   }
 }
 
+// A larger image has only its first bytes read at load; the rest is read when it is first drawn,
+// and a file changed in between is refused then, naming it.
+TEST_F(ContentTest, LargerImagesAreReadWhenFirstDrawn) {
+  engine::Sprite sprite;
+  sprite.width = 64;
+  sprite.height = 32;
+  std::uint32_t seed = 1;
+  for (int i = 0; i < 64 * 32 * 4; ++i) {
+    seed = seed * 1664525u + 1013904223u;  // noise, which no PNG packs into a few hundred bytes
+    sprite.rgba.push_back(static_cast<std::uint8_t>(seed >> 24));
+  }
+  engine::WritePng(root / "content/Canvas/noise.png", sprite);
+  engine::WritePng(root / "content/Canvas/later.png", sprite);
+  ASSERT_GT(fs::file_size(root / "content/Canvas/noise.png"), 1024u);
+
+  const auto noise = content->LoadSprite("Canvas/noise");
+  EXPECT_EQ(noise->width, 64);
+  EXPECT_EQ(noise->height, 32);
+  EXPECT_EQ(noise->pixels(), sprite.rgba);
+
+  const auto later = content->LoadSprite("Canvas/later");
+  engine::Sprite other = sprite;
+  other.rgba.assign(other.rgba.size(), 9);
+  engine::WritePng(root / "content/Canvas/later.png", other);
+  try {
+    later->pixels();
+    FAIL() << "an image whose file changed after it was loaded is drawn";
+  } catch (const engine::ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("content/Canvas/later.png: /: the file changed after it was loaded"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 TEST_F(ContentTest, ScenesLoadIntoTheEngine) {
   Write("Scenes/Main.json", R"({"kind": "scene", "objects": [
     {"name": "Manager", "tag": "SceneManager", "components": [{"type": "Sample", "count": 2}]},
