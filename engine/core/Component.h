@@ -3,12 +3,9 @@
 // The base of every behaviour. The engine calls the hooks; a component overrides the ones it
 // needs (as public members, so that the engine can tell which lists to put it on).
 
-#include <cstddef>
 #include <memory>
-#include <new>
 #include <string>
 
-#include "engine/core/BlockPool.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Math.h"
 
@@ -47,15 +44,6 @@ class Component : public detail::Tracked {
   Component(const Component& other);
   Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
-
-  // Components are made and dropped with their objects, from the same block pool; a class aligned
-  // past the usual alignment gets its memory from the general allocator.
-  static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
-  static void operator delete(void* block, std::size_t size) noexcept { detail::PoolFree(block, size); }
-  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-  static void operator delete(void* block, std::size_t /*size*/, std::align_val_t align) noexcept {
-    ::operator delete(block, align);
-  }
 
   Object& object() const { return *owner_; }
   Transform& transform() const;

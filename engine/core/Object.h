@@ -10,7 +10,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Handle.h"
@@ -49,10 +48,6 @@ class Object : public detail::Tracked {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   ~Object();
-
-  // A level places and drops objects by the thousand: their memory comes from the block pool.
-  static void* operator new(std::size_t size) { return detail::PoolAllocate(size); }
-  static void operator delete(void* block, std::size_t size) noexcept { detail::PoolFree(block, size); }
 
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
