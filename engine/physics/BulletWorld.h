@@ -59,9 +59,7 @@ class World : public btDiscreteDynamicsWorld {
   }
 
   void updateAabbs() override {
-    dynamic_ = false;
-    for (const auto& b : impl_.bodies)
-      dynamic_ = dynamic_ || (b->inWorld && !b->kinematic);
+    dynamic_ = impl_.AnyDynamicBody();
     // Without a dynamic body nothing is solved, and the order in which Bullet keeps its pairs
     // decides nothing we report (contacts are sorted; triggers test their overlap exactly): an
     // object standing where its bounds were taken, with its shape as it was, keeps them. A third of
@@ -88,9 +86,7 @@ class World : public btDiscreteDynamicsWorld {
   // solver and the dynamic bodies it meets alone (no body sleeps here). Without a dynamic body only
   // the pose it is measured from is kept, so the first step with one measures the same motion.
   void saveKinematicState(btScalar dt) override {
-    bool dynamic = false;
-    for (const auto& b : impl_.bodies)
-      dynamic = dynamic || (b->inWorld && !b->kinematic);
+    const bool dynamic = impl_.AnyDynamicBody();
     for (const auto& b : impl_.bodies) {
       if (!b->inWorld || !b->kinematic) continue;
       if (dynamic) {

@@ -204,6 +204,13 @@ class PhysicsWorld::Impl {
   std::uint32_t lastSerial = 0;
   std::vector<std::unique_ptr<ColliderState>> colliders;
   std::vector<std::unique_ptr<BodyState>> bodies;
+  // Whether a body in the world is moved by the solver: without one, several of Bullet's per-step
+  // passes have nothing to do (BulletWorld.h, Step).
+  bool AnyDynamicBody() const {
+    for (const auto& b : bodies)
+      if (b->inWorld && !b->kinematic) return true;
+    return false;
+  }
   // The body each object holds (its first registered one), so that finding a collider's body
   // costs a look-up per ancestor rather than a walk over every component of each.
   std::unordered_map<const Object*, BodyState*> bodyOn;

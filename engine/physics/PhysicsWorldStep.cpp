@@ -1,8 +1,6 @@
 // One fixed step: what joined is attached, what moved is followed, the bodies are pushed, Bullet
 // advances, the dynamic bodies are read back, and the contacts are found and delivered.
 
-#include <algorithm>
-
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/PhysicsWorldShared.h"
@@ -48,8 +46,7 @@ void PhysicsWorld::Impl::Step(float dt) {
   // two tree queries at once; deferred, all of them are paired in one pass over the trees after
   // the bounds are taken, the same pairs in another order. Only the solver cares about that order
   // (see World::updateAabbs), so a world with a dynamic body keeps Bullet's own way.
-  if (!std::any_of(bodies.begin(), bodies.end(), [](const auto& b) { return b->inWorld && !b->kinematic; }))
-    broadphase->m_deferedcollide = true;
+  if (!AnyDynamicBody()) broadphase->m_deferedcollide = true;
   world->stepSimulation(dt, 0);
   broadphase->m_deferedcollide = false;
   PullBodies();

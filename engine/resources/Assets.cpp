@@ -85,15 +85,26 @@ Sprite DeferredPng(RegularFile& in, const std::string& path, const std::string& 
   return DeferredPng(std::move(bytes), file);
 }
 
+namespace {
+
+// Reads `size` bytes at `offset` of a file that was checked when its resource was loaded, into
+// `out`; refuses it, naming `file`, when it is no longer the file that was loaded.
+void ReadAgain(const std::string& path, std::uint64_t fileSize, std::uint64_t offset, void* out,
+               std::size_t size, const std::string& file) {
+  RegularFile in(path.c_str(), fileSize);
+  if (in.status() == RegularFile::Status::TooLarge || (in.open() && in.size() != fileSize))
+    throw ContentError(file, "", "the file changed after it was loaded");
+  if (!in.open()) throw ContentError(file, "", in.problem());
+  if (!in.ReadAt(offset, static_cast<char*>(out), size))
+    throw ContentError(file, "", in.open() ? "the file changed after it was loaded" : in.problem());
+}
+
+}  // namespace
+
 const std::vector<std::uint8_t>& Sprite::pixels() const {
   if (pending) {
-    RegularFile in(pending->path.c_str(), pending->fileSize);
-    if (in.status() == RegularFile::Status::TooLarge || (in.open() && in.size() != pending->fileSize))
-      throw ContentError(file, "", "the file changed after it was loaded");
-    if (!in.open()) throw ContentError(file, "", in.problem());
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pending->fileSize));
-    if (!in.ReadAt(0, reinterpret_cast<char*>(bytes.data()), bytes.size()))
-      throw ContentError(file, "", in.open() ? "the file changed after it was loaded" : in.problem());
+    ReadAgain(pending->path, pending->fileSize, 0, bytes.data(), bytes.size(), file);
     png = std::move(bytes);
     pending.reset();
   }
@@ -276,21 +287,15 @@ SoundClip DeferredWav(RegularFile& in, const std::string& path, const std::strin
 const std::vector<std::int16_t>& SoundClip::pcm() const {
   if (!pending) return samples;
   const Pending& p = *pending;
-  RegularFile in(p.path.c_str(), p.fileSize);
-  if (in.status() == RegularFile::Status::TooLarge || (in.open() && in.size() != p.fileSize))
-    throw ContentError(p.file, "", "the file changed after it was loaded");
-  if (!in.open()) throw ContentError(p.file, "", in.problem());
   std::vector<std::int16_t> read;
   const auto dataBytes = static_cast<std::size_t>(p.dataBytes);
   if (p.bits == 16 && std::endian::native == std::endian::little) {
     // Straight into the samples: the file's order is the machine's.
     read.resize(dataBytes / 2);
-    if (!in.ReadAt(p.dataOffset, reinterpret_cast<char*>(read.data()), read.size() * 2))
-      throw ContentError(p.file, "", in.open() ? "the file changed after it was loaded" : in.problem());
+    ReadAgain(p.path, p.fileSize, p.dataOffset, read.data(), read.size() * 2, p.file);
   } else {
     std::vector<std::uint8_t> bytes(dataBytes);
-    if (!in.ReadAt(p.dataOffset, reinterpret_cast<char*>(bytes.data()), bytes.size()))
-      throw ContentError(p.file, "", in.open() ? "the file changed after it was loaded" : in.problem());
+    ReadAgain(p.path, p.fileSize, p.dataOffset, bytes.data(), bytes.size(), p.file);
     SamplesFrom(bytes.data(), p.dataBytes, p.bits, read);
   }
   samples = std::move(read);

@@ -93,11 +93,9 @@ const char* Content::KindName(Kind k) {
 
 std::string Content::ReadFileText(const std::filesystem::path& file) const {
   RegularFile in(file, MaxFileBytes);
-  std::string text;
   if (in.status() == RegularFile::Status::Missing)
     throw FileNotFound(file.string(), DisplayName(file) + ": cannot be opened");
-  if (!in.ReadAll(text)) throw ContentError(DisplayName(file), "", in.problem());
-  return text;
+  return ReadText(in, DisplayName(file));
 }
 
 std::string Content::ReadText(RegularFile& in, const std::string& name) {
