@@ -17,15 +17,8 @@ engine::SharedLibrary& OpenAl() {
 
 // `fallback` is what the call answers when the library cannot be had: no device, no context, an
 // error code.
-// NOLINTBEGIN(bugprone-macro-parentheses): `params` and `args` are parenthesised lists
 #define ENGINE_AL_CALL(ret, name, params, args, fallback) \
-  extern "C" ret AL_APIENTRY name params {                \
-    using Fn = ret(AL_APIENTRY*) params;                  \
-    static const Fn fn = OpenAl().Function<Fn>(#name);    \
-    if (fn == nullptr) return fallback;                   \
-    return fn args;                                       \
-  }
-// NOLINTEND(bugprone-macro-parentheses)
+  ENGINE_FORWARD_CALL(OpenAl(), AL_APIENTRY, ret, name, params, args, fallback)
 
 ENGINE_AL_CALL(ALCdevice*, alcOpenDevice, (const ALCchar* devicename), (devicename), nullptr)
 ENGINE_AL_CALL(ALCboolean, alcCloseDevice, (ALCdevice * device), (device), ALC_FALSE)

@@ -17,15 +17,8 @@ engine::SharedLibrary& Sdl() {
 }  // namespace
 
 // `fallback` is what the call answers when the library cannot be had: SDL's own failure values.
-// NOLINTBEGIN(bugprone-macro-parentheses): `params` and `args` are parenthesised lists
 #define ENGINE_SDL_CALL(ret, name, params, args, fallback) \
-  extern "C" ret SDLCALL name params {                     \
-    using Fn = ret(SDLCALL*) params;                       \
-    static const Fn fn = Sdl().Function<Fn>(#name);        \
-    if (fn == nullptr) return fallback;                    \
-    return fn args;                                        \
-  }
-// NOLINTEND(bugprone-macro-parentheses)
+  ENGINE_FORWARD_CALL(Sdl(), SDLCALL, ret, name, params, args, fallback)
 
 ENGINE_SDL_CALL(int, SDL_Init, (Uint32 flags), (flags), -1)
 ENGINE_SDL_CALL(int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)

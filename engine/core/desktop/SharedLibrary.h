@@ -41,3 +41,17 @@ class SharedLibrary {
 };
 
 }  // namespace engine
+
+// Defines the C function `name` of the system library `library` (an expression giving its
+// SharedLibrary) as a forwarder: its first call finds the library's own, which every call then
+// makes; `fallback` is what it answers when the library or the function cannot be had. `conv` is
+// the library's calling-convention macro.
+// NOLINTBEGIN(bugprone-macro-parentheses): `params` and `args` are parenthesised lists
+#define ENGINE_FORWARD_CALL(library, conv, ret, name, params, args, fallback) \
+  extern "C" ret conv name params {                                           \
+    using Fn = ret(conv*) params;                                             \
+    static const Fn fn = (library).Function<Fn>(#name);                       \
+    if (fn == nullptr) return fallback;                                       \
+    return fn args;                                                           \
+  }
+// NOLINTEND(bugprone-macro-parentheses)
